@@ -1,0 +1,44 @@
+#pragma once
+
+// The text console: the controlling terminal in raw mode, showing code page
+// 437, with DOS colours, DOS keys and DOS line input. Every write statement
+// is flushed when it ends. Ctrl-Break (SIGINT), SIGTERM and SIGHUP end the
+// process at the next key read or console output with exit code 255, after
+// the terminal has been restored.
+
+#include <cstdint>
+#include <string_view>
+
+#include "util/short_string.h"
+
+namespace qwk {
+
+// Takes over /dev/tty. Without a terminal the console files stay closed and
+// the first write fails with 105 (a line read with 104).
+void ConsoleStart();
+
+// One write statement: the bytes, in code page 437, at the cursor. CR, LF,
+// backspace and bell act; other control bytes show as their glyphs. 0 or 105.
+int ConsoleWrite(std::string_view text);
+
+// The whole screen blanked in the current colours, cursor top-left.
+void ClearScreen();
+// Foreground := colour mod 16, blinking when colour >= 16; background stays.
+void TextColor(std::uint8_t colour);
+
+// Waits for one key, no echo. A key without a character gives 0 and then its
+// DOS scan code at the next call; a lone Escape gives 27.
+std::uint8_t ReadKey();
+
+// Line input: echoed, at most 126 characters, backspace, Escape erases the
+// line, Enter ends it and echoes a line end. 0, or 104 without a console.
+int ReadLine(Text& line);
+
+// Restores the terminal's modes and attributes and closes the console files.
+// Safe to call more than once.
+void ConsoleStop();
+
+// Restores the terminal and ends the process with the exit code.
+[[noreturn]] void ConsoleExit(int code);
+
+}  // namespace qwk

@@ -1,0 +1,34 @@
+#pragma once
+
+// DOS file handles over host files. Every operation yields a DOS result code
+// (0 success) from the one errno table of this layer, and every operation on
+// a record is one host call.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace qwk {
+
+using DosHandle = int;
+
+// Opens an existing file. Access bits of the open-mode byte: 0 read, 1 write,
+// 2 read and write; other values give 12. A file with the read-only attribute
+// opened for writing gives 5, also for the superuser. Sharing bits place no
+// lock. Never creates a file.
+int DosOpen(std::string_view path, std::uint8_t openMode, DosHandle& handle);
+// Reads up to buffer.size() bytes at the position; `transferred` tells how
+// many arrived. Fewer than asked gives 100 (the bytes that came are in buffer).
+int DosRead(DosHandle handle, std::span<std::uint8_t> buffer, std::size_t& transferred);
+// Writes buffer whole with one host call; fewer bytes, or disk full, gives 101.
+int DosWrite(DosHandle handle, std::span<const std::uint8_t> buffer, std::size_t& transferred);
+// Moves the position to an absolute byte offset (beyond the end accepted).
+int DosSeek(DosHandle handle, std::uint32_t offset);
+int DosFileSize(DosHandle handle, std::uint32_t& size);
+int DosClose(DosHandle handle);
+
+// errno to DOS result code, the one table of the layer.
+int DosErrorFromErrno(int error);
+
+}  // namespace qwk

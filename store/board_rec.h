@@ -1,0 +1,43 @@
+#pragma once
+
+// MBOARDS.DAT: one 505-byte record a message board, from byte 0, no header.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "store/status_rec.h"
+#include "util/short_string.h"
+
+namespace qwk {
+
+inline constexpr std::size_t kBoardRecSize = 505;
+
+struct BoardRec {
+  std::array<std::uint8_t, kBoardRecSize> bytes{};
+};
+static_assert(sizeof(BoardRec) == kBoardRecSize);
+
+namespace board_field {
+inline constexpr std::size_t kTitle = 0;            // ShortString, read only
+inline constexpr std::size_t kAltName = 251;        // ShortString, read only
+inline constexpr std::size_t kQwkConference = 461;  // word
+inline constexpr std::size_t kQwkName = 493;        // ShortString, capacity 10
+inline constexpr std::size_t kQwkNameCapacity = 10;
+}  // namespace board_field
+
+Text Title(const BoardRec& rec);
+Text AltName(const BoardRec& rec);
+std::uint16_t QwkConference(const BoardRec& rec);
+void SetQwkConference(BoardRec& rec, std::uint16_t value);
+Text QwkName(const BoardRec& rec);
+void SetQwkName(BoardRec& rec, Text value);
+
+// The path of MBOARDS.DAT, worked out afresh from the loaded system record
+// and from what exists on disk now.
+Text BoardFileName(const StatusRec& status);
+// The path itself when the file is there, else the same file name in
+// FallbackDir when that exists on a multi-node system, else the path.
+Text LocateDataFile(const StatusRec& status, Text path);
+
+}  // namespace qwk

@@ -1,0 +1,37 @@
+#pragma once
+
+// Small text operations on ShortString values. Every operation takes its text
+// by value and yields a new text of capacity 255.
+
+#include <array>
+#include <cstdint>
+
+#include "util/short_string.h"
+
+namespace qwk {
+
+inline constexpr std::uint8_t kUpperTableFirst = 0x80;
+inline constexpr std::uint8_t kUpperTableLast = 0xA5;
+inline constexpr std::size_t kUpperTableSize = 38;
+
+// Upper-case forms of 0x80 to 0xA5 in code page 437.
+extern const std::array<std::uint8_t, kUpperTableSize> DefaultUpperTable;
+// The table UpperChar reads; filled once by BuildUpperTable.
+extern std::array<std::uint8_t, kUpperTableSize> UpperTable;
+
+// Default table, then the country's case map where DOS offers one.
+void BuildUpperTable();
+
+Text TrimBlanks(Text text);
+std::uint8_t UpperChar(std::uint8_t ch);
+Text UpperText(Text text);
+Text PadRight(Text text, char fill, std::uint8_t width);
+Text PadRightBlanks(Text text, std::uint8_t width);
+Text PadLeft(Text text, char fill, std::uint8_t width);
+Text NumberText(std::int32_t value);
+Text FileNamePart(Text path);
+Text WithTrailingBackslash(Text path);
+// Overlap-safe: the destination receives the source's bytes as they were.
+void MoveBytes(const void* source, void* destination, std::uint16_t count);
+
+}  // namespace qwk
