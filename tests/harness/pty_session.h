@@ -1,0 +1,72 @@
+#pragma once
+
+// Runs a program in a pseudo-terminal, as an operator at a real terminal
+// would: type keys, wait for text, read the screen and the exit status.
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qwk::test {
+
+using namespace std::chrono_literals;
+
+struct PtyOptions {
+  std::string program;                       // path of the binary
+  std::vector<std::string> args;             // argv[1...]
+  std::string workingDirectory;              // host directory to start in
+  std::map<std::string, std::string> env;    // added to a minimal environment (PATH, HOME, TERM=xterm)
+  std::string locale = "C.UTF-8";            // LANG and LC_ALL
+  unsigned short rows = 25;
+  unsigned short columns = 80;
+};
+
+class PtySession {
+ public:
+  PtySession() = default;
+  PtySession(const PtySession&) = delete;
+  PtySession& operator=(const PtySession&) = delete;
+  ~PtySession();  // kills a process still running
+
+  bool Start(const PtyOptions& options);
+  // Bytes typed at the keyboard.
+  void Type(std::string_view keys);
+  // Waits until Screen() contains text; false after the timeout.
+  bool WaitFor(std::string_view text, std::chrono::milliseconds timeout = 10s);
+  // Every byte the program wrote to the terminal so far.
+  std::string Output();
+  // Output() without escape sequences, with CR LF as "\n" and lone CRs dropped.
+  std::string Screen();
+  // Waits for the end of the process: its exit code, or 128 + the signal that
+  // ended it; -1 after the timeout.
+  int Wait(std::chrono::milliseconds timeout = 10s);
+  void Signal(int signal);
+  pid_t Pid() const { return pid_; }
+  // The pseudo-terminal's modes as `stty -g` prints them, taken from the
+  // master side (valid while the session is open).
+  std::string TerminalModes();
+
+ private:
+  void Drain(std::chrono::milliseconds timeout);
+  pid_t pid_ = -1;
+  int master_ = -1;
+  std::string output_;
+  int status_ = -1;
+  bool exited_ = false;
+};
+
+struct ProcessResult {
+  int exitCode = -1;  // or 128 + signal
+  std::string standardOutput;
+  std::string standardError;
+};
+
+// Runs a program with no controlling terminal (a new session, pipes for the
+// standard files) and collects its output.
+ProcessResult RunWithoutTerminal(const PtyOptions& options, std::string_view input = {});
+
+}  // namespace qwk::test
