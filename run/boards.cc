@@ -1,0 +1,86 @@
+#include "run/boards.h"
+
+#include <string>
+
+#include "run/dialogue.h"
+#include "run/guard.h"
+#include "store/record_file.h"
+#include "util/text.h"
+
+namespace qwk {
+namespace {
+
+constexpr char kCodePairLead = 3;
+
+// The one record buffer of the pass, reused for every board.
+BoardRec Board;
+
+}  // namespace
+
+Text StripCodePairs(Text text) {
+  std::size_t pos = 0;
+  while (pos < text.length) {
+    if (text.chars[pos] == kCodePairLead) {
+      const std::size_t removed = pos + 1 < text.length ? 2 : 1;
+      MoveBytes(&text.chars[pos + removed], &text.chars[pos],
+                static_cast<std::uint16_t>(text.length - pos - removed));
+      text.length = static_cast<std::uint8_t>(text.length - removed);
+    } else {
+      ++pos;
+    }
+  }
+  return text;
+}
+
+Text DefaultQwkName(const BoardRec& board, std::uint16_t index) {
+  const Text altName = TrimBlanks(AltName(board));
+  if (!altName.Empty()) return UpperText(altName);
+  return "QWK" + PadLeft(NumberText(index), '0', 3);
+}
+
+bool NeedsSetUp(const BoardRec& board, std::uint16_t index, bool oldVersion) {
+  // Board 0 holds conference 0 once it is set up, so a zero conference marks
+  // a board never set up only for the others.
+  return oldVersion || QwkName(board).Empty() || (index != 0 && QwkConference(board) == 0);
+}
+
+void UpdateBoards(const StatusRec& status, bool oldVersion) {
+  LineEnd();
+  LineEnd();
+  SayLine("Initializing QWK Message Base Fields.");
+  SayLine("Note: The QWK standard limits off-line board names to 10 characters.");
+  LineEnd();
+  SayLine("[> Reading " + std::string(UpperText(BoardFileName(status)).View()) + " ...");
+  LineEnd();
+
+  RecordFile file;
+  Guard(Open(file, BoardFileName(status), kBoardRecSize));
+  std::uint32_t count = 0;
+  Guard(RecordCount(file, count));
+  const std::uint32_t visited = count < kMaxBoards ? count : kMaxBoards;
+  for (std::uint32_t record = 0; record < visited; ++record) {
+    const auto index = static_cast<std::uint16_t>(record);
+    Guard(Seek(file, record));
+    Guard(Read(file, Board.bytes));
+    if (NeedsSetUp(Board, index, oldVersion)) {
+      SetQwkConference(Board, index);
+      SetQwkName(Board, DefaultQwkName(Board, index));
+    }
+    SayLine(std::string(StripCodePairs(Title(Board)).View()) + " #" +
+            std::string(NumberText(index).View()));
+    InputLine = UpperText(AskWithDefault("QWK Board Name (10 chars) [", QwkName(Board)));
+    if (!InputLine.Empty()) SetQwkName(Board, InputLine);
+    LineEnd();
+    Guard(Seek(file, record));
+    Guard(Write(file, Board.bytes));
+  }
+  Guard(Close(file));
+  if (count > visited) {
+    // Conference numbers are 16 bits: the boards behind the first 65,536 have
+    // none to take, so they are left exactly as they were.
+    SayLine("[> " + std::string(NumberText(static_cast<std::int32_t>(count - visited)).View()) +
+            " boards after board #65535 were left unchanged: QWK counts 65536 boards at most.");
+  }
+}
+
+}  // namespace qwk

@@ -1,0 +1,29 @@
+#pragma once
+
+// The board pass: every record of MBOARDS.DAT gets its QWK conference number
+// and QWK name, asked of the operator board by board and written back in place.
+
+#include <cstdint>
+
+#include "store/board_rec.h"
+#include "store/status_rec.h"
+#include "util/short_string.h"
+
+namespace qwk {
+
+// The 16-bit board index counts this many boards at most.
+inline constexpr std::uint32_t kMaxBoards = 65536;
+
+void UpdateBoards(const StatusRec& status, bool oldVersion);
+
+// The text without its code pairs (the byte 3 and the byte after it).
+Text StripCodePairs(Text text);
+
+// The QWK name a board gets when it is set up: its AltName trimmed and in
+// upper case, or "QWK" and its number in at least three digits.
+Text DefaultQwkName(const BoardRec& board, std::uint16_t index);
+
+// Whether the pass sets the board up anew before its question.
+bool NeedsSetUp(const BoardRec& board, std::uint16_t index, bool oldVersion);
+
+}  // namespace qwk

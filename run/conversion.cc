@@ -1,0 +1,95 @@
+#include "run/conversion.h"
+
+#include "console/console.h"
+#include "env/network.h"
+#include "run/boards.h"
+#include "run/dialogue.h"
+#include "run/settings.h"
+#include "store/record_file.h"
+#include "util/text.h"
+
+namespace qwk {
+
+StatusRec Status;
+bool OldVersion = false;
+
+namespace {
+
+constexpr std::uint8_t kDialogueColour = 14;  // yellow
+constexpr std::uint8_t kAbortColour = 12;     // light red
+
+Text NetworkStatusLine;
+
+void ShowIntroduction() {
+  LineEnd();
+  CentreLine(Text(kBanner));
+  LineEnd();
+  CentreLine("This program sets up the new varables for ZELBOR Version 2.6f.");
+  CentreLine("Only those running ZELBOR Version 2.6d/2.6e should continue.");
+  LineEnd();
+  SayLine("The following files will be modified:");
+  SayLine("   STATUS.DAT");
+  SayLine("   MBOARDS.DAT");
+  LineEnd();
+  CentreLine("Running this program more than once will NOT cause a loss of information.");
+  LineEnd();
+  LineEnd();
+}
+
+}  // namespace
+
+bool IsOldVersion(Text versionTag) {
+  const Text tag = UpperText(versionTag);
+  return tag == "2.6D" || tag == "2.6E";
+}
+
+void RunConversion() {
+  ClearScreen();
+  TextColor(kDialogueColour);
+  ShowIntroduction();
+  const char goOn = AskYesNo("Do you wish to continue (Y/N) ? ");
+  LineEnd();
+  if (goOn == 'N') {
+    TextColor(kAbortColour);
+    SayLine("[> Aborted.");
+    ConsoleExit(1);
+  }
+
+  LineEnd();
+  SayLine("[> Reading STATUS.DAT configuration.");
+  if (!LoadStatus(Status)) {
+    SayLine("File \"STATUS.DAT\" not found.");
+    ConsoleExit(0);
+  }
+  if (!CheckNetwork(Status, NetworkStatusLine)) {
+    SayLine("Unable to initialize network.");
+    ConsoleExit(0);
+  }
+  // From here on every record file opens under the mode the sharing probe chose.
+  OpenMode = WriteShareMode;
+  OldVersion = IsOldVersion(VersionTag(Status));
+
+  PromptSystemSettings(Status, OldVersion);
+
+  LineEnd();
+  LineEnd();
+  SayLine("Multi-user systems need only update QWK message board fields once.");
+  LineEnd();
+  if (AskYesNo("Update QWK message board fields (Y/N) ? ") == 'Y') UpdateBoards(Status, OldVersion);
+
+  SetVersionTag(Status, "2.6F");
+  LineEnd();
+  SayLine("[> Writing STATUS.DAT configuration.");
+  int saveError = 0;
+  if (!SaveStatus(Status, &saveError)) {
+    // A save that did not happen is not a completed conversion: the operator
+    // learns it from the exit code as well as from the line.
+    SayLine("Error saving STATUS.DAT");
+    ConsoleExit(saveError);
+  }
+  LineEnd();
+  SayLine("Conversion completed.");
+  ConsoleExit(0);
+}
+
+}  // namespace qwk

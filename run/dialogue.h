@@ -1,0 +1,34 @@
+#pragma once
+
+// The dialogue operations that the run and its two stages share. Every write
+// statement and every line read is guarded; each operation reports the
+// location of its caller, so every question and line has its own place in a
+// run-time error report.
+
+#include <source_location>
+#include <string_view>
+
+#include "util/short_string.h"
+
+namespace qwk {
+
+// The last answer line typed at the console.
+extern Text InputLine;
+
+// One guarded write statement.
+void Say(std::string_view text, std::source_location where = std::source_location::current());
+// The text and a line end, as one guarded write statement.
+void SayLine(std::string_view text, std::source_location where = std::source_location::current());
+// A line end alone: an empty line when the cursor stands at the start of one.
+void LineEnd(std::source_location where = std::source_location::current());
+
+// The text centred in 80 columns, as one guarded write.
+void CentreLine(Text text, std::source_location where = std::source_location::current());
+// Shows the question and waits for Y or N in either case; yields 'Y' or 'N'.
+char AskYesNo(Text question, std::source_location where = std::source_location::current());
+// Shows the prompt with the current value in square brackets and reads a line
+// into InputLine; yields the answer trimmed.
+Text AskWithDefault(Text prompt, Text current,
+                    std::source_location where = std::source_location::current());
+
+}  // namespace qwk

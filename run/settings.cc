@@ -1,0 +1,155 @@
+#include "run/settings.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/drives.h"
+#include "run/dialogue.h"
+#include "util/files.h"
+#include "util/text.h"
+
+namespace qwk {
+namespace {
+
+constexpr std::uint16_t kOldVersionMessageLimit = 2000;
+constexpr std::int32_t kLargestMessageLimit = 65535;
+
+std::uint8_t UpperLetter(std::uint8_t ch) {
+  return (ch >= 'a' && ch <= 'z') ? static_cast<std::uint8_t>(ch - ('a' - 'A')) : ch;
+}
+
+void AskCityState(StatusRec& status) {
+  LineEnd();
+  InputLine = AskWithDefault("Board City, State [", CityState(status));
+  if (!InputLine.Empty()) SetCityState(status, InputLine);
+}
+
+void AskPacketId(StatusRec& status) {
+  LineEnd();
+  for (;;) {
+    InputLine =
+        UpperText(AskWithDefault("BBS QWK Packet Filename ID (8 chars) [", QwkPacketId(status)));
+    // Packets and replies are named after the ID, so it has to be a file name.
+    if (!HoldsBadFileNameCharacter(InputLine)) break;
+    SayLine("The packet ID may not hold spaces or any of . \" * + , / : ; < = > ? [ \\ ] |");
+  }
+  if (!InputLine.Empty()) SetQwkPacketId(status, InputLine);
+}
+
+void AskPacketDirectory(StatusRec& status) {
+  for (;;) {
+    LineEnd();
+    Text answer = AskWithDefault("QWK Packet directory [", QwkPacketDir(status));
+    // An empty answer keeps the directory the operator gave before; only
+    // without one does it name the current directory.
+    if (answer.Empty()) answer = TrimBlanks(QwkPacketDir(status));
+    InputLine = ExpandPath(WithTrailingBackslash(UpperText(answer)));
+    if (InputLine.Length() > status_field::kQwkPacketDirCapacity) {
+      // Storing the first 40 characters would point the board at a directory
+      // that was never tested or created.
+      LineEnd();
+      SayLine("Directory \"" + std::string(InputLine.View()) + "\" is longer than 40 characters.");
+      LineEnd();
+      continue;
+    }
+    if (!InputLine.Empty()) SetQwkPacketDir(status, InputLine);
+    if (!DirectoryExists(InputLine) && !CreateDirectoryPath(InputLine)) {
+      LineEnd();
+      SayLine("Unable to create directory \"" + std::string(InputLine.View()) + "\"");
+      LineEnd();
+    }
+    if (DirectoryExists(InputLine)) return;
+  }
+}
+
+// Asks for one message limit; an answer outside the range of the word is
+// refused rather than stored wrapped.
+std::uint16_t AskMessageLimit(Text prompt, std::uint16_t current) {
+  for (;;) {
+    AskWithDefault(prompt, NumberText(current));
+    if (InputLine.Empty()) return current;
+    const std::int32_t value = ParseNumber(InputLine);
+    if (value >= 0 && value <= kLargestMessageLimit) return static_cast<std::uint16_t>(value);
+    SayLine("Please enter a number from 0 to 65535.");
+  }
+}
+
+}  // namespace
+
+bool HoldsBadFileNameCharacter(Text text) {
+  constexpr std::string_view kRefused = ".\"*+,/:;<=>?[\\]|";
+  for (const char ch : text.View()) {
+    const auto code = static_cast<std::uint8_t>(ch);
+    if (code <= ' ' || code == 0x7F || kRefused.find(ch) != std::string_view::npos) return true;
+  }
+  return false;
+}
+
+Text ExpandPath(Text path) {
+  Text full;
+  std::string_view rest = path.View();
+  std::uint8_t drive = 0;
+  if (rest.size() >= 2 && rest[1] == ':') {
+    drive = UpperLetter(static_cast<std::uint8_t>(rest[0]));
+    rest.remove_prefix(2);
+  } else {
+    drive = static_cast<std::uint8_t>('A' + DosCurrentDrive());
+  }
+  full.Append(static_cast<char>(drive));
+  full.Append(':');
+  if (rest.empty() || rest.front() != '\\') {
+    full.Append('\\');
+    Text directory;
+    if (drive >= 'A' && drive <= 'Z' && DosCurrentDirectory(drive - 'A', directory) &&
+        !directory.Empty()) {
+      full.Append(directory.View());
+      full.Append('\\');
+    }
+  }
+  full.Append(rest);
+
+  // Components after the drive, each with the backslash in front of it.
+  Text result;
+  result.Append(full.View().substr(0, 2));
+  std::string_view components = full.View().substr(2);
+  std::array<std::uint8_t, 256> starts{};  // where each kept component begins in result
+  std::size_t kept = 0;
+  while (!components.empty()) {
+    components.remove_prefix(1);  // the backslash
+    const std::size_t end = components.find('\\');
+    const std::string_view component = components.substr(0, end);
+    components.remove_prefix(end == std::string_view::npos ? components.size() : end);
+    if (component == ".") continue;
+    if (component == "..") {
+      if (kept > 0) result.length = starts[--kept];
+      continue;
+    }
+    starts[kept++] = result.length;
+    result.Append('\\');
+    for (const char ch : component)
+      result.Append(static_cast<char>(UpperLetter(static_cast<std::uint8_t>(ch))));
+  }
+  if (result.Last() == ':') result.Append('\\');
+  return result;
+}
+
+void PromptSystemSettings(StatusRec& status, bool oldVersion) {
+  if (oldVersion) SetCityState(status, "");
+  AskCityState(status);
+  if (oldVersion) SetQwkPacketId(status, "");
+  AskPacketId(status);
+  if (oldVersion) SetQwkPacketDir(status, "");
+  AskPacketDirectory(status);
+  LineEnd();
+  LineEnd();
+  if (oldVersion) {
+    SetQwkMaxTotal(status, kOldVersionMessageLimit);
+    SetQwkMaxPerSection(status, kOldVersionMessageLimit);
+  }
+  SetQwkMaxTotal(status, AskMessageLimit("Maximum QWK messages total [", QwkMaxTotal(status)));
+  SetQwkMaxPerSection(
+      status, AskMessageLimit("Maximum QWK messages per section [", QwkMaxPerSection(status)));
+}
+
+}  // namespace qwk

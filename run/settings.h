@@ -1,0 +1,24 @@
+#pragma once
+
+// The settings stage: the five system questions of the conversion.
+
+#include "store/status_rec.h"
+#include "util/short_string.h"
+
+namespace qwk {
+
+// Asks for city and state, packet ID, packet directory and the two message
+// limits, and stores the answers in the record (in memory only). For data of
+// an old version the fields are reset first.
+void PromptSystemSettings(StatusRec& status, bool oldVersion);
+
+// A path made full: drive letter, colon, backslash and components, with "."
+// and ".." resolved and letters in upper case. Asks for the current drive and
+// directories, changes neither.
+Text ExpandPath(Text path);
+
+// True when the text holds a character that a DOS file name cannot hold, so
+// that packets named after it would break.
+bool HoldsBadFileNameCharacter(Text text);
+
+}  // namespace qwk
