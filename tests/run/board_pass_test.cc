@@ -1,0 +1,267 @@
+// The board pass end to end: MBOARDS.DAT walked, each board asked for and
+// written back in place; the file compared byte for byte.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "tests/run/dialogue_fixture.h"
+
+namespace qwk::test {
+namespace {
+
+// Confirms, keeps the settings and says Y to the board question.
+void StartBoardPass(Operator& op) {
+  op.Press("(Y/N) ? ", "Y");
+  AcceptSettings(op);
+  op.Press("Update QWK message board fields (Y/N) ? ", "Y");
+}
+
+std::string BoardPart(const std::string& screen) {
+  const auto from = screen.find("Update QWK message board fields (Y/N) ? Y\n");
+  if (from == std::string::npos) return screen;
+  return screen.substr(from);
+}
+
+Bytes Concat(const std::vector<Bytes>& records, const Bytes& tail = {}) {
+  Bytes file;
+  for (const Bytes& record : records) file.insert(file.end(), record.begin(), record.end());
+  file.insert(file.end(), tail.begin(), tail.end());
+  return file;
+}
+
+TEST(BoardPassTest, OldVersionSetsUpEveryBoard) {
+  BoardSite site;
+  site.WriteStatus(MakeStatus("2.6E"));
+  std::vector<Bytes> boards = {
+      MakeBoard("\x03"
+                "1General",
+                "", 44, "OLDNAME", 1),
+      MakeBoard("Programming\x03", "Programming Languages", 9, "", 2),
+      MakeBoard("Chat \x03\x03"
+                "Room",
+                "  chat  ", 0, "X", 3),
+  };
+  site.WriteBoards(boards);
+  Operator op(site.Options());
+  op.Press("(Y/N) ? ", "Y");
+  op.Answer("Board City, State []: ", "");
+  op.Answer("BBS QWK Packet Filename ID (8 chars) []: ", "");
+  op.Answer("QWK Packet directory []: ", "");
+  op.Answer("Maximum QWK messages total [2000]: ", "");
+  op.Answer("Maximum QWK messages per section [2000]: ", "");
+  op.Press("Update QWK message board fields (Y/N) ? ", "Y");
+  op.Answer("QWK Board Name (10 chars) [QWK000]: ", "");
+  op.Answer("QWK Board Name (10 chars) [PROGRAMMIN]: ", "  my board name  ");
+  op.Answer("QWK Board Name (10 chars) [CHAT]: ", "   ");
+  EXPECT_EQ(op.Finish(), 0);
+  EXPECT_EQ(BoardPart(op.Screen()),
+            "Update QWK message board fields (Y/N) ? Y\n"
+            "\n"
+            "\n"
+            "Initializing QWK Message Base Fields.\n"
+            "Note: The QWK standard limits off-line board names to 10 characters.\n"
+            "\n"
+            "[> Reading C:\\BBS\\MBOARDS.DAT ...\n"
+            "\n"
+            "General #0\n"
+            "QWK Board Name (10 chars) [QWK000]: \n"
+            "\n"
+            "Programming #1\n"
+            "QWK Board Name (10 chars) [PROGRAMMIN]:   my board name  \n"
+            "\n"
+            "Chat Room #2\n"
+            "QWK Board Name (10 chars) [CHAT]:    \n"
+            "\n"
+            "\n"
+            "[> Writing STATUS.DAT configuration.\n"
+            "\n"
+            "Conversion completed.\n");
+  std::vector<Bytes> expected = boards;
+  PutWord(expected[0], at::kQwkConference, 0);
+  PutText(expected[0], at::kQwkName, "QWK000");
+  PutWord(expected[1], at::kQwkConference, 1);
+  PutText(expected[1], at::kQwkName, "MY BOARD N");
+  PutWord(expected[2], at::kQwkConference, 2);
+  PutText(expected[2], at::kQwkName, "CHAT");
+  EXPECT_EQ(site.Boards(), Concat(expected));
+}
+
+TEST(BoardPassTest, LaterPassKeepsBoardsSetUpBeforeBoardZeroToo) {
+  BoardSite site;
+  site.WriteStatus(MakeStatus("2.6F"));
+  std::vector<Bytes> boards = {
+      MakeBoard("Main", "Main board", 0, "LOBBY", 1),  // board 0, named by the operator
+      MakeBoard("Files", "Files", 1, "DOWNLOADS", 2),  // set up before
+      MakeBoard("New one", "", 0, "STALE", 3),         // conference 0: never set up
+      MakeBoard("Unnamed", "Unnamed", 8, "", 4),       // no name yet
+  };
+  site.WriteBoards(boards);
+  Operator op(site.Options());
+  StartBoardPass(op);
+  op.Answer("QWK Board Name (10 chars) [LOBBY]: ", "");
+  op.Answer("QWK Board Name (10 chars) [DOWNLOADS]: ", "");
+  op.Answer("QWK Board Name (10 chars) [QWK002]: ", "");
+  op.Answer("QWK Board Name (10 chars) [UNNAMED]: ", "x");
+  EXPECT_EQ(op.Finish(), 0);
+  std::vector<Bytes> expected = boards;
+  PutText(expected[2], at::kQwkName, "QWK002");
+  PutWord(expected[2], at::kQwkConference, 2);
+  PutText(expected[3], at::kQwkName, "X");
+  PutWord(expected[3], at::kQwkConference, 3);
+  EXPECT_EQ(site.Boards(), Concat(expected));
+}
+
+TEST(BoardPassTest, PartialRecordAtTheEndIsLeftAlone) {
+  struct Case {
+    const char* name;
+    std::size_t records;
+    std::size_t tail;
+  };
+  const Case cases[] = {
+      {"empty file", 0, 0}, {"two records and 3 bytes", 2, 3}, {"504 bytes", 0, 504}};
+  for (const Case& c : cases) {
+    BoardSite site;
+    site.WriteStatus(MakeStatus("2.6E"));
+    std::vector<Bytes> boards;
+    for (std::size_t i = 0; i < c.records; ++i)
+      boards.push_back(MakeBoard("Board", "", 0, "", static_cast<std::uint32_t>(10 + i)));
+    const Bytes tail(c.tail, 0x5A);
+    site.WriteBoards(boards, tail);
+    Operator op(site.Options());
+    op.Press("(Y/N) ? ", "Y");
+    AcceptSettings(op);
+    op.Press("Update QWK message board fields (Y/N) ? ", "Y");
+    for (std::size_t i = 0; i < c.records; ++i) op.Answer("QWK Board Name (10 chars) [", "");
+    EXPECT_EQ(op.Finish(), 0) << c.name;
+    const std::string part = BoardPart(op.Screen());
+    EXPECT_NE(part.find("[> Reading C:\\BBS\\MBOARDS.DAT ...\n\n"), std::string::npos) << c.name;
+    EXPECT_NE(part.find("Conversion completed."), std::string::npos) << c.name;
+    EXPECT_EQ(part.find("Board #" + std::to_string(c.records)), std::string::npos) << c.name;
+    std::vector<Bytes> expected = boards;
+    for (std::size_t i = 0; i < c.records; ++i) {
+      PutWord(expected[i], at::kQwkConference, static_cast<std::uint16_t>(i));
+      PutText(expected[i], at::kQwkName, "QWK00" + std::to_string(i));
+    }
+    EXPECT_EQ(site.Boards(), Concat(expected, tail)) << c.name;
+  }
+}
+
+TEST(BoardPassTest, ShorterNameKeepsTheOldCharactersBehindItsLength) {
+  BoardSite site;
+  site.WriteStatus(MakeStatus("2.6F"));
+  const Bytes board = MakeBoard("Main", "", 0, "LONGERNAME", 1);
+  site.WriteBoards({board});
+  Operator op(site.Options());
+  StartBoardPass(op);
+  op.Answer("QWK Board Name (10 chars) [LONGERNAME]: ", "ab");
+  EXPECT_EQ(op.Finish(), 0);
+  Bytes expected = board;
+  PutText(expected, at::kQwkName, "AB");
+  const Bytes after = site.Boards();
+  EXPECT_EQ(after, expected);
+  EXPECT_EQ(std::string(after.begin() + at::kQwkName + 3, after.begin() + at::kQwkName + 11),
+            "NGERNAME");
+}
+
+TEST(BoardPassTest, LengthBytesPastTheRecordAreReadOnlyToItsEnd) {
+  BoardSite site;
+  site.WriteStatus(MakeStatus("2.6F"));
+  // Board 0 keeps its name, whose length byte reaches 189 bytes past the end.
+  Bytes first = MakeBoard("Title", "", 0, "NAME", 1);
+  first[at::kQwkName] = 200;
+  for (std::size_t i = at::kQwkName + 1; i < kBoardSize; ++i) first[i] = 'q';
+  // Board 1 is set up from an AltName whose length byte reaches past the end.
+  Bytes second = MakeBoard("Next", "", 0, "", 2);
+  second[at::kAltName] = 255;
+  for (std::size_t i = at::kAltName + 1; i < at::kQwkConference; ++i) second[i] = 'a';
+  site.WriteBoards({first, second});
+  Operator op(site.Options());
+  StartBoardPass(op);
+  op.Answer("QWK Board Name (10 chars) [qqqqqqqqqqq]: ", "");
+  op.Answer("QWK Board Name (10 chars) [AAAAAAAAAA]: ", "");
+  EXPECT_EQ(op.Finish(), 0);
+  Bytes expected = second;
+  PutWord(expected, at::kQwkConference, 1);
+  PutText(expected, at::kQwkName, "AAAAAAAAAA");
+  EXPECT_EQ(site.Boards(), Concat({first, expected}));
+}
+
+struct FailureCase {
+  const char* name;
+  int exitCode;
+};
+
+TEST(BoardPassTest, BoardFileThatCannotBeOpenedEndsWithTheReport) {
+  const FailureCase cases[] = {
+      {"missing file", 2}, {"missing directory", 3}, {"read-only file", 5}};
+  for (const FailureCase& c : cases) {
+    BoardSite site;
+    Bytes status = MakeStatus("2.6E");
+    if (c.exitCode == 3) PutText(status, at::kBoardFileDir, "C:\\NOWHERE\\");
+    site.WriteStatus(status);
+    const Bytes board = MakeBoard("Main", "", 0, "", 1);
+    if (c.exitCode == 5) {
+      site.WriteBoards({board});
+      ASSERT_EQ(::chmod(site.BoardsPath().c_str(), 0444), 0);
+    }
+    Operator op(site.Options());
+    StartBoardPass(op);
+    EXPECT_EQ(op.Finish(), c.exitCode) << c.name;
+    const std::string screen = op.Screen();
+    char report[32];
+    std::snprintf(report, sizeof report, "Runtime error %03d at ", c.exitCode);
+    EXPECT_NE(screen.find(report), std::string::npos) << c.name << screen;
+    EXPECT_EQ(screen.find("[> Writing STATUS.DAT"), std::string::npos) << c.name;
+    EXPECT_EQ(site.Status(), status) << c.name;
+    if (c.exitCode == 5) EXPECT_EQ(site.Boards(), board);
+  }
+}
+
+TEST(BoardPassTest, PathLongerThan79IsNeverCutAndOpened) {
+  BoardSite site;
+  // C:\ + 65 characters + "\" + "Mboards.Dat" = 80 characters; its first 79
+  // name another file, which must stay untouched.
+  const std::string dir(65, 'D');
+  ASSERT_TRUE(MakeHostDirectory(site.Root() + "/" + dir));
+  const Bytes decoy = MakeBoard("Decoy", "", 0, "", 9);
+  ASSERT_TRUE(WriteFileBytes(site.Root() + "/" + dir + "/Mboards.Da", decoy));
+  Bytes status = MakeStatus("2.6E");
+  const std::string boardDir = "C:\\" + dir + "\\";
+  PutText(status, at::kBoardFileDir, boardDir);
+  ASSERT_EQ(boardDir.size() + std::string("Mboards.Dat").size(), 80u);
+  site.WriteStatus(status);
+  Operator op(site.Options());
+  StartBoardPass(op);
+  EXPECT_EQ(op.Finish(), 3);
+  EXPECT_NE(op.Screen().find("Runtime error 003 at "), std::string::npos) << op.Screen();
+  EXPECT_EQ(ReadFileBytes(site.Root() + "/" + dir + "/Mboards.Da"), decoy);
+  EXPECT_EQ(site.Status(), status);
+}
+
+TEST(BoardPassTest, CtrlCInThePassKeepsTheBoardsBeforeAndTouchesTheRest) {
+  BoardSite site;
+  const Bytes status = MakeStatus("2.6E");
+  site.WriteStatus(status);
+  std::vector<Bytes> boards;
+  for (std::uint32_t i = 0; i < 4; ++i) boards.push_back(MakeBoard("Board", "", 0, "", 20 + i));
+  site.WriteBoards(boards);
+  Operator op(site.Options());
+  StartBoardPass(op);
+  op.Answer("QWK Board Name (10 chars) [QWK000]: ", "first");
+  op.Answer("QWK Board Name (10 chars) [QWK001]: ", "second");
+  ASSERT_TRUE(op.WaitFor("QWK Board Name (10 chars) [QWK002]: "));
+  op.Session().Type("thi\x03");
+  EXPECT_EQ(op.Finish(), 255);
+  EXPECT_NE(op.Screen().find("^C\n"), std::string::npos);
+  std::vector<Bytes> expected = boards;
+  PutWord(expected[0], at::kQwkConference, 0);
+  PutText(expected[0], at::kQwkName, "FIRST");
+  PutWord(expected[1], at::kQwkConference, 1);
+  PutText(expected[1], at::kQwkName, "SECOND");
+  EXPECT_EQ(site.Boards(), Concat(expected));
+  EXPECT_EQ(site.Status(), status);
+}
+
+}  // namespace
+}  // namespace qwk::test

@@ -1,0 +1,298 @@
+// The conversion run end to end: qwkconv in a pseudo-terminal, typed at, its
+// screen, exit code and files read.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <thread>
+
+#include "tests/run/dialogue_fixture.h"
+
+namespace qwk::test {
+namespace {
+
+std::string AfterIntroduction(const std::string& screen) {
+  const std::string intro = Introduction();
+  EXPECT_EQ(screen.substr(0, intro.size()), intro);
+  return screen.size() > intro.size() ? screen.substr(intro.size()) : "";
+}
+
+TEST(ConversionRunTest, DecliningAbortsInLightRedAndTouchesNothing) {
+  BoardSite site;
+  const Bytes status = MakeStatus("2.6E");
+  site.WriteStatus(status);
+  Operator op(site.Options());
+  ASSERT_TRUE(op.Started());
+  op.Press("(Y/N) ? ", "n");
+  EXPECT_EQ(op.Finish(), 1);
+  EXPECT_EQ(op.Screen(), Introduction() + "N\n\n[> Aborted.\n");
+  const std::string raw = op.Session().Output();
+  const auto red = raw.find("\x1b[91m");
+  ASSERT_NE(red, std::string::npos);
+  EXPECT_LT(red, raw.find("[> Aborted."));
+  EXPECT_LT(raw.find("\x1b[93m"), raw.find("Do you wish"));
+  EXPECT_EQ(site.Status(), status);
+}
+
+TEST(ConversionRunTest, YesNoQuestionIgnoresOtherKeysAndEchoesUpperCase) {
+  BoardSite site;
+  Operator op(site.Options());
+  op.Press("(Y/N) ? ", "x");
+  op.Session().Type("\r");
+  op.Session().Type("q7 ");
+  op.Session().Type("\x1b");
+  std::this_thread::sleep_for(150ms);
+  op.Session().Type("\x1b[A");  // an arrow key: a zero and a scan code, neither Y nor N
+  std::this_thread::sleep_for(150ms);
+  op.Session().Type("y");
+  ASSERT_TRUE(op.WaitFor("File \"STATUS.DAT\" not found."));
+  EXPECT_EQ(op.Finish(), 0);
+  EXPECT_EQ(AfterIntroduction(op.Screen()),
+            "Y\n\n[> Reading STATUS.DAT configuration.\nFile \"STATUS.DAT\" not found.\n");
+}
+
+TEST(ConversionRunTest, UnreadableStatusFileIsReportedAsNotFound) {
+  struct Case {
+    const char* name;
+    bool present;
+    std::size_t size;
+  };
+  const Case cases[] = {
+      {"missing", false, 0},
+      {"empty", true, 0},
+      {"one byte short", true, kStatusSize - 1},
+  };
+  for (const Case& c : cases) {
+    BoardSite site;
+    if (c.present) {
+      Bytes status = MakeStatus("2.6E");
+      status.resize(c.size);
+      site.WriteStatus(status);
+    }
+    Operator op(site.Options());
+    op.Press("(Y/N) ? ", "Y");
+    EXPECT_EQ(op.Finish(), 0) << c.name;
+    EXPECT_EQ(AfterIntroduction(op.Screen()),
+              "Y\n\n[> Reading STATUS.DAT configuration.\nFile \"STATUS.DAT\" not found.\n")
+        << c.name;
+    if (c.present) EXPECT_EQ(site.Status().size(), c.size) << c.name;
+  }
+}
+
+TEST(ConversionRunTest, KeepingEverySettingChangesOnlyTheVersionTag) {
+  BoardSite site;
+  Bytes status = MakeStatus("2.6F");
+  Bytes tail(47, 0xA5);
+  Bytes file = status;
+  file.insert(file.end(), tail.begin(), tail.end());
+  ASSERT_TRUE(WriteFileBytes(site.StatusPath(), file));
+  Operator op(site.Options());
+  op.Press("(Y/N) ? ", "Y");
+  AcceptSettings(op);
+  op.Press("Update QWK message board fields (Y/N) ? ", "N");
+  EXPECT_EQ(op.Finish(), 0);
+  EXPECT_EQ(AfterIntroduction(op.Screen()), "Y\n\n" + KeptSettingsScreen());
+  Bytes expected = file;
+  PutText(expected, at::kVersionTag, "2.6F");
+  EXPECT_EQ(ReadFileBytes(site.StatusPath()), expected);
+}
+
+TEST(ConversionRunTest, AnyOtherVersionTagIsConvertedAndStamped) {
+  for (const char* version : {" 2.6D", "2.6F", "1.0", ""}) {
+    BoardSite site;
+    Bytes status = MakeStatus(version);
+    site.WriteStatus(status);
+    Operator op(site.Options());
+    op.Press("(Y/N) ? ", "y");
+    // Not an old version: the stored settings are offered, not reset.
+    ASSERT_TRUE(op.WaitFor("Board City, State [Springfield, IL]: ")) << version;
+    op.Session().Type("\r");
+    op.Answer("BBS QWK Packet Filename ID (8 chars) [SPRING]: ", "");
+    op.Answer("QWK Packet directory [", "");
+    op.Answer("Maximum QWK messages total [500]: ", "");
+    op.Answer("Maximum QWK messages per section [100]: ", "");
+    op.Press("Update QWK message board fields (Y/N) ? ", "n");
+    EXPECT_EQ(op.Finish(), 0) << version;
+    EXPECT_EQ(GetText(site.Status(), at::kVersionTag), "2.6F") << version;
+  }
+}
+
+TEST(ConversionRunTest, FailedSaveIsNotReportedAsSuccess) {
+  struct Case {
+    const char* name;
+    bool remove;  // else made read-only
+    int exitCode;
+  };
+  const Case cases[] = {{"read-only file", false, 5}, {"file removed", true, 2}};
+  for (const Case& c : cases) {
+    BoardSite site;
+    const Bytes status = MakeStatus("2.6F");
+    site.WriteStatus(status);
+    Operator op(site.Options());
+    op.Press("(Y/N) ? ", "Y");
+    ASSERT_TRUE(op.WaitFor("Board City, State ["));
+    // The record has been loaded: now take the file away from the save.
+    if (c.remove) {
+      ASSERT_EQ(::unlink(site.StatusPath().c_str()), 0);
+    } else {
+      ASSERT_EQ(::chmod(site.StatusPath().c_str(), 0444), 0);
+    }
+    op.Session().Type("\r");
+    op.Answer("BBS QWK Packet Filename ID (8 chars) [", "");
+    op.Answer("QWK Packet directory [", "");
+    op.Answer("Maximum QWK messages total [", "");
+    op.Answer("Maximum QWK messages per section [", "");
+    op.Press("Update QWK message board fields (Y/N) ? ", "N");
+    EXPECT_EQ(op.Finish(), c.exitCode) << c.name;
+    const std::string screen = op.Screen();
+    EXPECT_NE(screen.find("[> Writing STATUS.DAT configuration.\nError saving STATUS.DAT\n"),
+              std::string::npos)
+        << c.name << screen;
+    EXPECT_EQ(screen.find("Conversion completed."), std::string::npos) << c.name;
+    if (c.remove) {
+      EXPECT_FALSE(FileExistsOnHost(site.StatusPath())) << "the save must not create the file";
+    } else {
+      EXPECT_EQ(site.Status(), status) << c.name;
+    }
+  }
+}
+
+TEST(ConversionRunTest, CtrlCAtAQuestionEndsWith255AndRestoresTheTerminal) {
+  BoardSite site;
+  const Bytes status = MakeStatus("2.6E");
+  site.WriteStatus(status);
+  Operator op(site.Options());
+  ASSERT_TRUE(op.WaitFor("(Y/N) ? "));
+  const std::string before = op.Session().TerminalModes();
+  op.Session().Type("Y");
+  op.Answer("Board City, State [", "Somewhere");
+  ASSERT_TRUE(op.WaitFor("BBS QWK Packet Filename ID"));
+  op.Session().Type("\x03");
+  EXPECT_EQ(op.Finish(), 255);
+  EXPECT_NE(op.Screen().find("^C\n"), std::string::npos);
+  EXPECT_EQ(op.Session().TerminalModes(), before);
+  EXPECT_EQ(site.Status(), status);
+}
+
+TEST(ConversionRunTest, TermAndHangupEndTheRunWithoutWriting) {
+  for (const int sig : {SIGTERM, SIGHUP}) {
+    BoardSite site;
+    const Bytes status = MakeStatus("2.6E");
+    site.WriteStatus(status);
+    Operator op(site.Options());
+    op.Press("(Y/N) ? ", "Y");
+    ASSERT_TRUE(op.WaitFor("Board City, State ["));
+    op.Session().Signal(sig);
+    EXPECT_EQ(op.Finish(), 255) << sig;
+    EXPECT_EQ(site.Status(), status) << sig;
+  }
+}
+
+TEST(ConversionRunTest, WithoutATerminalTheFirstWriteFailsWith105) {
+  BoardSite site;
+  site.WriteStatus(MakeStatus("2.6E"));
+  const ProcessResult result = RunWithoutTerminal(site.Options());
+  EXPECT_EQ(result.exitCode, 105);
+  EXPECT_EQ(result.standardOutput.rfind("Runtime error 105 at ", 0), 0u) << result.standardOutput;
+  EXPECT_EQ(result.standardOutput.substr(result.standardOutput.size() - 3), ".\r\n");
+  EXPECT_EQ(result.standardOutput.size(),
+            std::string("Runtime error 105 at 0000:0000.\r\n").size());
+}
+
+TEST(ConversionRunTest, BadDriveTableEndsBeforeTheDialogue) {
+  struct Case {
+    const char* name;
+    std::string table;
+  };
+  BoardSite site;
+  const Case cases[] = {
+      {"no equals sign", "C/tmp"},
+      {"relative directory", "C=relative/dir"},
+      {"letter twice", "C=/;c=/tmp"},
+      {"not a letter", "1=/"},
+      {"missing directory", "C=/no/such/directory/here"},
+      {"working directory on no drive", "D=/proc"},
+  };
+  for (const Case& c : cases) {
+    PtyOptions options = site.Options();
+    options.env["QWKCONV_DRIVES"] = c.table;
+    const ProcessResult result = RunWithoutTerminal(options);
+    EXPECT_EQ(result.exitCode, 2) << c.name;
+    EXPECT_TRUE(result.standardOutput.empty()) << c.name;
+    EXPECT_EQ(std::count(result.standardError.begin(), result.standardError.end(), '\n'), 1)
+        << c.name << ": " << result.standardError;
+    PtySession session;
+    ASSERT_TRUE(session.Start(options));
+    EXPECT_EQ(session.Wait(), 2) << c.name;
+    EXPECT_EQ(session.Screen().find("Do you wish"), std::string::npos) << c.name;
+  }
+}
+
+TEST(ConversionRunTest, HelpAndVersionNeedNoTerminalNorDrives) {
+  BoardSite site;
+  for (const char* arg : {"--help", "--version"}) {
+    PtyOptions options = site.Options();
+    options.args = {arg};
+    options.env["QWKCONV_DRIVES"] = "bad table";
+    const ProcessResult result = RunWithoutTerminal(options);
+    EXPECT_EQ(result.exitCode, 0) << arg;
+    EXPECT_NE(result.standardOutput.find("qwkconv"), std::string::npos) << arg;
+    EXPECT_EQ(result.standardOutput.find("Do you wish"), std::string::npos) << arg;
+  }
+}
+
+// The network check of a multi-node installation.
+TEST(NetworkCheckRunTest, UnknownNetworkTypeIsRefusedAndNothingWritten) {
+  for (const char* type : {"LANTASTIC", "", "NONET", "  nonet "}) {
+    BoardSite site;
+    Bytes status = MakeStatus("2.6E");
+    status[at::kMultiNode] = 1;
+    PutText(status, at::kNetworkType, type);
+    site.WriteStatus(status);
+    const Bytes boards = MakeBoard("General", "", 0, "");
+    site.WriteBoards({boards});
+    Operator op(site.Options());
+    op.Press("(Y/N) ? ", "Y");
+    EXPECT_EQ(op.Finish(), 0) << type;
+    EXPECT_EQ(AfterIntroduction(op.Screen()),
+              "Y\n\n[> Reading STATUS.DAT configuration.\nUnable to initialize network.\n")
+        << type;
+    EXPECT_EQ(site.Status(), status) << type;
+    EXPECT_EQ(site.Boards(), boards) << type;
+  }
+}
+
+TEST(NetworkCheckRunTest, NetworkTypeIsSavedTrimmedAndUpperCased) {
+  struct Case {
+    const char* name;
+    std::uint8_t multiNode;
+    const char* stored;
+    const char* saved;
+  };
+  const Case cases[] = {
+      {"multi-node, known type", 1, "  novell ", "NOVELL"},
+      {"multi-node, other known type", 7, "msnetmachname", "MSNETMACHNAME"},
+      {"single node, any text", 0, " lantastic  ", "LANTASTIC"},
+  };
+  for (const Case& c : cases) {
+    BoardSite site;
+    Bytes status = MakeStatus("2.6F");
+    status[at::kMultiNode] = c.multiNode;
+    PutText(status, at::kNetworkType, c.stored);
+    site.WriteStatus(status);
+    Operator op(site.Options());
+    op.Press("(Y/N) ? ", "Y");
+    AcceptSettings(op);
+    op.Press("Update QWK message board fields (Y/N) ? ", "N");
+    EXPECT_EQ(op.Finish(), 0) << c.name;
+    Bytes expected = status;
+    PutText(expected, at::kNetworkType, c.saved);
+    PutText(expected, at::kVersionTag, "2.6F");
+    EXPECT_EQ(site.Status(), expected) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace qwk::test

@@ -1,0 +1,105 @@
+#pragma once
+
+// A board laid out on disk as C:\BBS, records made from their layouts, and an
+// operator who answers qwkconv's questions in a pseudo-terminal.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tests/harness/fixtures.h"
+#include "tests/harness/pty_session.h"
+
+namespace qwk::test {
+
+inline constexpr std::size_t kStatusSize = 6253;
+inline constexpr std::size_t kBoardSize = 505;
+
+// Field offsets, written out here on their own so the tests do not take the
+// layout from the code they check.
+namespace at {
+inline constexpr std::size_t kQwkPacketId = 109;
+inline constexpr std::size_t kNetworkType = 164;
+inline constexpr std::size_t kQwkMaxPerSection = 247;
+inline constexpr std::size_t kQwkMaxTotal = 249;
+inline constexpr std::size_t kFallbackDir = 762;
+inline constexpr std::size_t kBoardFileDir = 814;
+inline constexpr std::size_t kVersionTag = 1004;
+inline constexpr std::size_t kCityState = 1066;
+inline constexpr std::size_t kQwkPacketDir = 1099;
+inline constexpr std::size_t kNodeNumber = 3628;
+inline constexpr std::size_t kMultiNode = 3636;
+inline constexpr std::size_t kTitle = 0;
+inline constexpr std::size_t kAltName = 251;
+inline constexpr std::size_t kQwkConference = 461;
+inline constexpr std::size_t kQwkName = 493;
+}  // namespace at
+
+// Length byte and characters; the bytes behind are left as they are.
+void PutText(Bytes& record, std::size_t offset, std::string_view text);
+void PutWord(Bytes& record, std::size_t offset, std::uint16_t value);
+std::string GetText(const Bytes& record, std::size_t offset);
+std::uint16_t GetWord(const Bytes& record, std::size_t offset);
+
+// A system record of noise with the fields the conversion reads set:
+// version tag, BoardFileDir C:\BBS\, multi-node off, sensible settings.
+Bytes MakeStatus(std::string_view version, std::uint32_t seed = 1);
+// A board record of noise with its four fields set.
+Bytes MakeBoard(std::string_view title, std::string_view altName, std::uint16_t conference,
+                std::string_view qwkName, std::uint32_t seed = 1);
+
+class BoardSite {
+ public:
+  BoardSite();
+  const std::string& Root() const { return root_; }  // host directory of drive C:
+  std::string Bbs() const { return root_ + "/BBS"; }
+  std::string StatusPath() const { return Bbs() + "/STATUS.DAT"; }
+  std::string BoardsPath() const { return Bbs() + "/MBOARDS.DAT"; }
+  void WriteStatus(const Bytes& status) const;
+  void WriteBoards(const std::vector<Bytes>& boards, const Bytes& tail = {}) const;
+  Bytes Status() const { return ReadFileBytes(StatusPath()); }
+  Bytes Boards() const { return ReadFileBytes(BoardsPath()); }
+  // qwkconv in C:\BBS, drive C: on Root().
+  PtyOptions Options() const;
+
+ private:
+  TempDir dir_;
+  std::string root_;
+};
+
+// The introduction as the operator sees it, up to the first question.
+std::string Introduction();
+
+// Answers the dialogue: waits for each prompt, then types.
+class Operator {
+ public:
+  explicit Operator(const PtyOptions& options);
+  bool Started() const { return started_; }
+  // Waits for the prompt text, then types the answer and Enter.
+  void Answer(std::string_view prompt, std::string_view answer);
+  // Waits for the prompt text, then presses the key.
+  void Press(std::string_view prompt, std::string_view key);
+  // Waits for text to appear after everything waited for before.
+  bool WaitFor(std::string_view text);
+  int Finish() { return session_.Wait(); }
+  std::string Screen() { return session_.Screen(); }
+  PtySession& Session() { return session_; }
+
+ private:
+  PtySession session_;
+  bool started_ = false;
+  std::size_t seen_ = 0;
+};
+
+}  // namespace qwk::test
+
+namespace qwk::test {
+
+// Enter at each of the five settings questions.
+void AcceptSettings(Operator& op);
+// The screen from the reading line to the end for a run that keeps every
+// setting of MakeStatus and answers the board question with N.
+std::string KeptSettingsScreen();
+
+}  // namespace qwk::test

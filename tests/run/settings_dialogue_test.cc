@@ -1,0 +1,281 @@
+// The five settings questions, answered at a pseudo-terminal; the saved
+// STATUS.DAT is compared byte for byte.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "tests/run/dialogue_fixture.h"
+
+namespace qwk::test {
+namespace {
+
+bool IsHostDirectory(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// Starts a run and confirms it; the settings questions come next.
+void Confirm(Operator& op) {
+  op.Press("(Y/N) ? ", "Y");
+}
+
+void FinishWithoutBoards(Operator& op) {
+  op.Press("Update QWK message board fields (Y/N) ? ", "N");
+  EXPECT_EQ(op.Finish(), 0);
+}
+
+std::string SettingsPart(const std::string& screen) {
+  const auto from = screen.find("[> Reading STATUS.DAT configuration.\n");
+  const auto to = screen.find("Multi-user systems");
+  if (from == std::string::npos || to == std::string::npos) return screen;
+  return screen.substr(from, to - from);
+}
+
+TEST(SettingsDialogueTest, OldVersionOffersEmptyTextsAndTwoThousand) {
+  BoardSite site;
+  const Bytes status = MakeStatus("2.6e");
+  site.WriteStatus(status);
+  Operator op(site.Options());
+  Confirm(op);
+  op.Answer("Board City, State []: ", "   Springfield, IL   ");
+  op.Answer("BBS QWK Packet Filename ID (8 chars) []: ", "  mybbs123x  ");
+  op.Answer("QWK Packet directory []: ", "c:\\mail\\qwk\\in");
+  op.Answer("Maximum QWK messages total [2000]: ", "500");
+  op.Answer("Maximum QWK messages per section [2000]: ", "");
+  FinishWithoutBoards(op);
+  EXPECT_EQ(SettingsPart(op.Screen()),
+            "[> Reading STATUS.DAT configuration.\n"
+            "\n"
+            "Board City, State []:    Springfield, IL   \n"
+            "\n"
+            "BBS QWK Packet Filename ID (8 chars) []:   mybbs123x  \n"
+            "\n"
+            "QWK Packet directory []: c:\\mail\\qwk\\in\n"
+            "\n"
+            "\n"
+            "Maximum QWK messages total [2000]: 500\n"
+            "Maximum QWK messages per section [2000]: \n"
+            "\n"
+            "\n");
+  // Made component by component on drive C.
+  EXPECT_TRUE(IsHostDirectory(site.Root() + "/MAIL/QWK/IN"));
+  Bytes expected = status;
+  PutText(expected, at::kCityState, "Springfield, IL");
+  PutText(expected, at::kQwkPacketId, "MYBBS123");
+  PutText(expected, at::kQwkPacketDir, "C:\\MAIL\\QWK\\IN\\");
+  PutWord(expected, at::kQwkMaxTotal, 500);
+  PutWord(expected, at::kQwkMaxPerSection, 2000);
+  PutText(expected, at::kVersionTag, "2.6F");
+  EXPECT_EQ(site.Status(), expected);
+}
+
+TEST(SettingsDialogueTest, OldVersionEmptiesFieldsAndKeepsTheBytesBehind) {
+  BoardSite site;
+  const Bytes status = MakeStatus("2.6D");
+  site.WriteStatus(status);
+  Operator op(site.Options());
+  Confirm(op);
+  AcceptSettings(op);
+  FinishWithoutBoards(op);
+  Bytes expected = status;
+  expected[at::kCityState] = 0;
+  expected[at::kQwkPacketId] = 0;
+  // With no stored directory an empty answer names the current one.
+  PutText(expected, at::kQwkPacketDir, "C:\\BBS\\");
+  PutWord(expected, at::kQwkMaxTotal, 2000);
+  PutWord(expected, at::kQwkMaxPerSection, 2000);
+  PutText(expected, at::kVersionTag, "2.6F");
+  EXPECT_EQ(site.Status(), expected);
+}
+
+TEST(SettingsDialogueTest, EmptyDirectoryAnswerKeepsTheStoredDirectory) {
+  BoardSite site;
+  Bytes status = MakeStatus("2.6F");
+  PutText(status, at::kQwkPacketDir, "c:\\bbs\\packets");  // as an older tool may have left it
+  site.WriteStatus(status);
+  Operator op(site.Options());
+  Confirm(op);
+  op.Answer("Board City, State [", "");
+  op.Answer("BBS QWK Packet Filename ID (8 chars) [", "");
+  op.Answer("QWK Packet directory [c:\\bbs\\packets]: ", "   ");
+  op.Answer("Maximum QWK messages total [", "");
+  op.Answer("Maximum QWK messages per section [", "");
+  FinishWithoutBoards(op);
+  EXPECT_EQ(GetText(site.Status(), at::kQwkPacketDir), "C:\\BBS\\PACKETS\\");
+  EXPECT_TRUE(IsHostDirectory(site.Bbs() + "/PACKETS"));
+}
+
+TEST(SettingsDialogueTest, DirectoryThatCannotBeMadeIsAskedAgain) {
+  BoardSite site;
+  ASSERT_TRUE(WriteFileBytes(site.Bbs() + "/NOTADIR", {1, 2, 3}));
+  site.WriteStatus(MakeStatus("2.6F"));
+  Operator op(site.Options());
+  Confirm(op);
+  op.Answer("Board City, State [", "");
+  op.Answer("BBS QWK Packet Filename ID (8 chars) [", "");
+  op.Answer("QWK Packet directory [C:\\BBS\\QWK\\]: ", "notadir\\qwk");
+  // The failed path is stored already, so it is the next default.
+  op.Answer("QWK Packet directory [C:\\BBS\\NOTADIR\\QWK\\]: ", "..\\qwk");
+  op.Answer("Maximum QWK messages total [", "");
+  op.Answer("Maximum QWK messages per section [", "");
+  FinishWithoutBoards(op);
+  EXPECT_NE(SettingsPart(op.Screen())
+                .find("QWK Packet directory [C:\\BBS\\QWK\\]: notadir\\qwk\n"
+                      "\n"
+                      "Unable to create directory \"C:\\BBS\\NOTADIR\\QWK\\\"\n"
+                      "\n"
+                      "\n"
+                      "QWK Packet directory [C:\\BBS\\NOTADIR\\QWK\\]: ..\\qwk\n"
+                      "\n"
+                      "\n"
+                      "Maximum"),
+            std::string::npos)
+      << op.Screen();
+  EXPECT_EQ(GetText(site.Status(), at::kQwkPacketDir), "C:\\QWK\\");
+  EXPECT_TRUE(IsHostDirectory(site.Root() + "/QWK"));
+}
+
+TEST(SettingsDialogueTest, DirectoryLongerThanFortyIsNeitherStoredNorMade) {
+  BoardSite site;
+  site.WriteStatus(MakeStatus("2.6F"));
+  Operator op(site.Options());
+  Confirm(op);
+  op.Answer("Board City, State [", "");
+  op.Answer("BBS QWK Packet Filename ID (8 chars) [", "");
+  op.Answer("QWK Packet directory [C:\\BBS\\QWK\\]: ", "\\offline\\mail\\packets\\outgoing\\today");
+  op.Answer("QWK Packet directory [C:\\BBS\\QWK\\]: ", "");
+  op.Answer("Maximum QWK messages total [", "");
+  op.Answer("Maximum QWK messages per section [", "");
+  FinishWithoutBoards(op);
+  EXPECT_NE(SettingsPart(op.Screen())
+                .find("\\offline\\mail\\packets\\outgoing\\today\n"
+                      "\n"
+                      "Directory \"C:\\OFFLINE\\MAIL\\PACKETS\\OUTGOING\\TODAY\\\" is longer "
+                      "than 40 characters.\n"
+                      "\n"
+                      "\n"
+                      "QWK Packet directory [C:\\BBS\\QWK\\]: \n"),
+            std::string::npos)
+      << op.Screen();
+  EXPECT_FALSE(IsHostDirectory(site.Root() + "/OFFLINE"));
+  EXPECT_EQ(GetText(site.Status(), at::kQwkPacketDir), "C:\\BBS\\QWK\\");
+}
+
+TEST(SettingsDialogueTest, ExactlyFortyCharactersIsStoredWhole) {
+  BoardSite site;
+  site.WriteStatus(MakeStatus("2.6F"));
+  const std::string answer = "\\AAAAAAAAAA\\BBBBBBBBBB\\CCCCCCCCCCCCC";  // C: + this + '\' = 40
+  ASSERT_EQ(2 + answer.size() + 1, 40u);
+  Operator op(site.Options());
+  Confirm(op);
+  op.Answer("Board City, State [", "");
+  op.Answer("BBS QWK Packet Filename ID (8 chars) [", "");
+  op.Answer("QWK Packet directory [", answer);
+  op.Answer("Maximum QWK messages total [", "");
+  op.Answer("Maximum QWK messages per section [", "");
+  FinishWithoutBoards(op);
+  EXPECT_EQ(GetText(site.Status(), at::kQwkPacketDir), "C:" + answer + "\\");
+  EXPECT_TRUE(IsHostDirectory(site.Root() + "/AAAAAAAAAA/BBBBBBBBBB/CCCCCCCCCCCCC"));
+}
+
+TEST(SettingsDialogueTest, MessageLimitsOutsideAWordAreAskedAgain) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> refused;
+    std::string accepted;
+    std::uint16_t stored;
+  };
+  const Case cases[] = {
+      {"plain number", {}, "750", 750},
+      {"leading digits", {}, "12abc", 12},
+      {"no digits", {}, "abc", 0},
+      {"blanks only", {}, "   ", 0},
+      {"hexadecimal", {}, "$1F", 31},
+      {"largest", {}, "65535", 65535},
+      {"too large, then negative", {"70000", "-5"}, "65000", 65000},
+      {"one above the word", {"65536"}, "0", 0},
+  };
+  for (const Case& c : cases) {
+    BoardSite site;
+    site.WriteStatus(MakeStatus("2.6F"));
+    Operator op(site.Options());
+    Confirm(op);
+    op.Answer("Board City, State [", "");
+    op.Answer("BBS QWK Packet Filename ID (8 chars) [", "");
+    op.Answer("QWK Packet directory [", "");
+    std::string expectedLines;
+    for (const std::string& answer : c.refused) {
+      op.Answer("Maximum QWK messages total [500]: ", answer);
+      ASSERT_TRUE(op.WaitFor("Please enter a number from 0 to 65535.\n")) << c.name;
+      expectedLines += "Maximum QWK messages total [500]: " + answer +
+                       "\nPlease enter a number from 0 to 65535.\n";
+    }
+    op.Answer("Maximum QWK messages total [500]: ", c.accepted);
+    expectedLines += "Maximum QWK messages total [500]: " + c.accepted + "\n";
+    op.Answer("Maximum QWK messages per section [100]: ", "");
+    FinishWithoutBoards(op);
+    EXPECT_NE(op.Screen().find(expectedLines + "Maximum QWK messages per section [100]: \n"),
+              std::string::npos)
+        << c.name << "\n"
+        << op.Screen();
+    EXPECT_EQ(GetWord(site.Status(), at::kQwkMaxTotal), c.stored) << c.name;
+    EXPECT_EQ(GetWord(site.Status(), at::kQwkMaxPerSection), 100) << c.name;
+  }
+}
+
+TEST(SettingsDialogueTest, PacketIdThatCannotNameAFileIsAskedAgainAtOnce) {
+  BoardSite site;
+  const Bytes status = MakeStatus("2.6F");
+  site.WriteStatus(status);
+  Operator op(site.Options());
+  Confirm(op);
+  op.Answer("Board City, State [", "");
+  op.Answer("BBS QWK Packet Filename ID (8 chars) [SPRING]: ", "my bbs");
+  op.Answer("BBS QWK Packet Filename ID (8 chars) [SPRING]: ", "..\\evil");
+  op.Answer("BBS QWK Packet Filename ID (8 chars) [SPRING]: ", "fall");
+  op.Answer("QWK Packet directory [", "");
+  op.Answer("Maximum QWK messages total [", "");
+  op.Answer("Maximum QWK messages per section [", "");
+  FinishWithoutBoards(op);
+  const std::string refusal =
+      "The packet ID may not hold spaces or any of . \" * + , / : ; < = > ? [ \\ ] |\n";
+  EXPECT_NE(SettingsPart(op.Screen())
+                .find("BBS QWK Packet Filename ID (8 chars) [SPRING]: my bbs\n" + refusal +
+                      "BBS QWK Packet Filename ID (8 chars) [SPRING]: ..\\evil\n" + refusal +
+                      "BBS QWK Packet Filename ID (8 chars) [SPRING]: fall\n\nQWK Packet"),
+            std::string::npos)
+      << op.Screen();
+  Bytes expected = status;
+  PutText(expected, at::kQwkPacketId, "FALL");
+  PutText(expected, at::kQwkPacketDir, "C:\\BBS\\QWK\\");
+  PutText(expected, at::kVersionTag, "2.6F");
+  EXPECT_EQ(site.Status(), expected);
+}
+
+TEST(SettingsDialogueTest, AnswersAreStoredAsTheFieldsHoldThem) {
+  BoardSite site;
+  const Bytes status = MakeStatus("2.6F");
+  site.WriteStatus(status);
+  Operator op(site.Options());
+  Confirm(op);
+  op.Answer("Board City, State [Springfield, IL]: ",
+            "Llanfairpwllgwyngyll, Isle of Anglesey, Wales");          // cut to 32
+  op.Answer("BBS QWK Packet Filename ID (8 chars) [SPRING]: ", "ab");  // shorter: bytes behind kept
+  op.Answer("QWK Packet directory [", "d:");  // drive D is not there: cannot be made
+  op.Answer("QWK Packet directory [D:\\]: ", "\\");
+  op.Answer("Maximum QWK messages total [", "");
+  op.Answer("Maximum QWK messages per section [", "");
+  FinishWithoutBoards(op);
+  EXPECT_NE(op.Screen().find("Unable to create directory \"D:\\\""), std::string::npos);
+  Bytes expected = status;
+  PutText(expected, at::kCityState, "Llanfairpwllgwyngyll, Isle of An");
+  PutText(expected, at::kQwkPacketId, "AB");
+  PutText(expected, at::kQwkPacketDir, "C:\\");
+  PutText(expected, at::kVersionTag, "2.6F");
+  EXPECT_EQ(site.Status(), expected);
+  EXPECT_EQ(GetText(site.Status(), at::kQwkPacketId).size(), 2u);
+  EXPECT_EQ(site.Status()[at::kQwkPacketId + 3], status[at::kQwkPacketId + 3]);
+}
+
+}  // namespace
+}  // namespace qwk::test
