@@ -21,8 +21,14 @@ void WriteAll(int fd, std::string_view bytes) {
 
 }  // namespace
 
-void WriteStandardOutput(std::string_view bytes) { WriteAll(STDOUT_FILENO, bytes); }
-void WriteStandardError(std::string_view bytes) { WriteAll(STDERR_FILENO, bytes); }
-[[noreturn]] void ExitProcess(int code) { std::exit(code); }
+void WriteStandardOutput(std::string_view bytes) {
+  WriteAll(STDOUT_FILENO, bytes);
+}
+void WriteStandardError(std::string_view bytes) {
+  WriteAll(STDERR_FILENO, bytes);
+}
+[[noreturn]] void ExitProcess(int code) {
+  std::exit(code);
+}
 
 }  // namespace qwk

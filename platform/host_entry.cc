@@ -1,0 +1,128 @@
+#include "platform/host_entry.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/dos_files.h"
+#include "platform/drives.h"
+
+namespace qwk {
+namespace {
+
+char AsciiUpper(char ch) {
+  return (ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - 'a' + 'A') : ch;
+}
+
+bool SameLetters(std::string_view first, std::string_view second) {
+  if (first.size() != second.size()) return false;
+  for (std::size_t i = 0; i < first.size(); ++i) {
+    if (AsciiUpper(first[i]) != AsciiUpper(second[i])) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string HostJoin(std::string_view directory, std::string_view name) {
+  std::string path(directory);
+  if (path.empty() || path.back() != '/') path += '/';
+  path += name;
+  return path;
+}
+
+int FindHostEntry(const std::string& directory, std::string_view name, std::string& found) {
+  struct stat info;
+  if (::lstat(HostJoin(directory, name).c_str(), &info) == 0) {
+    found.assign(name);
+    return 0;
+  }
+  if (errno != ENOENT) return DosErrorFromErrno(errno);
+
+  DIR* listing = ::opendir(directory.c_str());
+  if (listing == nullptr) return DosErrorFromErrno(errno);
+  bool matched = false;
+  int failure = 0;
+  for (;;) {
+    errno = 0;
+    const dirent* entry = ::readdir(listing);
+    if (entry == nullptr) {
+      failure = errno;
+      break;
+    }
+    const std::string_view candidate(entry->d_name);
+    if (candidate == "." || candidate == "..") continue;
+    // Several names that differ only in case: the first in byte order, so the
+    // same DOS name always leads to the same host file.
+    if (SameLetters(candidate, name) && (!matched || candidate < std::string_view(found))) {
+      found.assign(candidate);
+      matched = true;
+    }
+  }
+  ::closedir(listing);
+  if (failure != 0) return DosErrorFromErrno(failure);
+  return matched ? 0 : 2;
+}
+
+bool IsHostDirectory(const std::string& path) {
+  struct stat info;
+  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+int HostAttributes(const std::string& path, std::uint16_t& attributes) {
+  attributes = 0;
+  struct stat info;
+  if (::stat(path.c_str(), &info) != 0) return DosErrorFromErrno(errno);
+  if (S_ISDIR(info.st_mode)) {
+    attributes = kAttrDirectory;
+    return 0;
+  }
+  // The superuser passes every access check, so the mode bits decide first:
+  // a file nobody may write is read-only for everyone, as on DOS. A file on a
+  // read-only file system is not marked read-only; writing it fails as a
+  // write-protected disk does.
+  const bool noWriteBit = (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+  if (noWriteBit ||
+      (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 && errno != EROFS)) {
+    attributes = kAttrReadOnly;
+  }
+  return 0;
+}
+
+int MakeHostDirectory(const std::string& path) {
+  return ::mkdir(path.c_str(), 0777) == 0 ? 0 : DosErrorFromErrno(errno);
+}
+
+bool CanonicalHostDirectory(const std::string& path, std::string& canonical) {
+  char* resolved = ::realpath(path.c_str(), nullptr);
+  if (resolved == nullptr) return false;
+  canonical = resolved;
+  std::free(resolved);
+  return IsHostDirectory(canonical);
+}
+
+bool HostWorkingDirectory(std::string& path, std::string& reason) {
+  std::array<char, PATH_MAX> buffer;
+  if (::getcwd(buffer.data(), buffer.size()) == nullptr) {
+    reason = std::strerror(errno);
+    return false;
+  }
+  path = buffer.data();
+  return true;
+}
+
+bool SameHostEntry(const std::string& first, const std::string& second) {
+  struct stat one;
+  struct stat two;
+  return ::stat(first.c_str(), &one) == 0 && ::stat(second.c_str(), &two) == 0 &&
+         one.st_dev == two.st_dev && one.st_ino == two.st_ino;
+}
+
+}  // namespace qwk

@@ -1,0 +1,277 @@
+#include "platform/dos_files.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/drives.h"
+#include "tests/platform/platform_fixture.h"
+
+namespace qwk {
+namespace {
+
+using test::DriveTest;
+using test::HostExists;
+using test::MakeDirs;
+using test::ReadBytes;
+using test::WriteBytes;
+
+std::span<const std::uint8_t> BytesOf(std::string_view text) {
+  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+TEST(ErrnoTable, EveryRowGivesItsDosCode) {
+  const struct {
+    const char* name;
+    int error;
+    int code;
+  } rows[] = {
+      {"MissingFile", ENOENT, 2},
+      {"NotADirectoryOnTheWay", ENOTDIR, 3},
+      {"NameTooLong", ENAMETOOLONG, 3},
+      {"EndlessLinks", ELOOP, 3},
+      {"NoDescriptorForProcess", EMFILE, 4},
+      {"NoDescriptorForSystem", ENFILE, 4},
+      {"PermissionRefused", EACCES, 5},
+      {"OperationNotPermitted", EPERM, 5},
+      {"DirectoryAsFile", EISDIR, 5},
+      {"NameExists", EEXIST, 5},
+      {"BadDescriptor", EBADF, 6},
+      {"NoMemory", ENOMEM, 8},
+      {"SizeBeyond32Bits", EOVERFLOW, 13},
+      {"RunningProgramsFile", ETXTBSY, 32},
+      {"Busy", EBUSY, 32},
+      {"MandatoryLock", EAGAIN, 33},
+      {"DiskFull", ENOSPC, 101},
+      {"QuotaExceeded", EDQUOT, 101},
+      {"FileTooLarge", EFBIG, 101},
+      {"ReadOnlyFileSystem", EROFS, 150},
+      {"NoSuchDeviceAddress", ENXIO, 152},
+      {"NoSuchDevice", ENODEV, 152},
+      {"NotSeekable", ESPIPE, 156},
+      {"DeviceFailure", EIO, 162},
+      {"AnythingElse", EPROTO, 162},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(DosErrorFromErrno(row.error), row.code);
+  }
+}
+
+class FileTest : public DriveTest {
+ protected:
+  void SetUp() override {
+    DriveTest::SetUp();
+    ASSERT_TRUE(MakeDirs(OnC("bbs")));
+    ASSERT_TRUE(WriteBytes(OnC("bbs/STATUS.DAT"), "0123456789"));
+    ASSERT_TRUE(WriteBytes(OnC("bbs/READONLY.DAT"), "kept"));
+    ASSERT_EQ(::chmod(OnC("bbs/READONLY.DAT").c_str(), 0444), 0);
+  }
+  void TearDown() override {
+    for (DosHandle handle : opened_) DosClose(handle);
+    DriveTest::TearDown();
+  }
+  // Opens and remembers the handle, so a failed expectation leaks nothing.
+  int Open(std::string_view path, std::uint8_t mode, DosHandle& handle) {
+    const int result = DosOpen(path, mode, handle);
+    if (result == 0) opened_.push_back(handle);
+    return result;
+  }
+  int Close(DosHandle handle) {
+    std::erase(opened_, handle);
+    return DosClose(handle);
+  }
+
+ private:
+  std::vector<DosHandle> opened_;
+};
+
+TEST_F(FileTest, OpenHonoursTheAccessBitsAndTheReadOnlyAttribute) {
+  struct Case {
+    const char* name;
+    const char* path;
+    std::uint8_t mode;
+    int result;
+  } cases[] = {
+      {"ReadCompatibility", "C:\\BBS\\STATUS.DAT", 0x00, 0},
+      {"WriteCompatibility", "C:\\BBS\\STATUS.DAT", 0x01, 0},
+      {"ReadWriteCompatibility", "C:\\BBS\\STATUS.DAT", 0x02, 0},
+      {"ReadDenyNone", "c:\\bbs\\status.dat", 0x40, 0},
+      {"ReadWriteDenyNone", "C:\\BBS\\Status.Dat", 0x42, 0},
+      {"InheritanceBitIgnored", "C:\\BBS\\STATUS.DAT", 0x82, 0},
+      {"AccessThree", "C:\\BBS\\STATUS.DAT", 0x03, 12},
+      {"AccessSevenDenyNone", "C:\\BBS\\STATUS.DAT", 0x47, 12},
+      {"AccessCheckedBeforeThePath", "C:\\NOPE\\X", 0x04, 12},
+      // The tests run as the superuser, whom the host would let write.
+      {"ReadOnlyForReading", "C:\\BBS\\READONLY.DAT", 0x00, 0},
+      {"ReadOnlyForWriting", "C:\\BBS\\READONLY.DAT", 0x01, 5},
+      {"ReadOnlyForReadWrite", "C:\\BBS\\READONLY.DAT", 0x02, 5},
+      {"ReadOnlyDenyNone", "C:\\BBS\\READONLY.DAT", 0x42, 5},
+      {"DirectoryAsFile", "C:\\BBS", 0x00, 5},
+      {"RootAsFile", "C:\\", 0x02, 5},
+      {"MissingFile", "C:\\BBS\\MBOARDS.DAT", 0x02, 2},
+      {"MissingDirectory", "C:\\GONE\\MBOARDS.DAT", 0x02, 3},
+      {"DriveNotInTable", "E:\\STATUS.DAT", 0x00, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DosHandle handle = -1;
+    EXPECT_EQ(Open(c.path, c.mode, handle), c.result);
+    if (c.result != 0) {
+      EXPECT_EQ(handle, -1);
+    }
+  }
+  EXPECT_FALSE(HostExists(OnC("bbs/MBOARDS.DAT")));  // open never creates
+  EXPECT_EQ(ReadBytes(OnC("bbs/READONLY.DAT")), "kept");
+}
+
+TEST_F(FileTest, ReadsWholeRecordsAndReportsAShortOne) {
+  DosHandle handle = -1;
+  ASSERT_EQ(Open("C:\\BBS\\STATUS.DAT", 0x00, handle), 0);
+  std::array<std::uint8_t, 4> record{};
+  std::size_t transferred = 99;
+  ASSERT_EQ(DosRead(handle, record, transferred), 0);
+  EXPECT_EQ(transferred, 4u);
+  EXPECT_EQ(std::string(record.begin(), record.end()), "0123");
+
+  ASSERT_EQ(DosSeek(handle, 8), 0);
+  record.fill('-');
+  EXPECT_EQ(DosRead(handle, record, transferred), 100);
+  EXPECT_EQ(transferred, 2u);
+  EXPECT_EQ(std::string(record.begin(), record.end()), "89--");  // what came is in the buffer
+
+  ASSERT_EQ(DosSeek(handle, 100), 0);  // beyond the end is accepted
+  EXPECT_EQ(DosRead(handle, record, transferred), 100);
+  EXPECT_EQ(transferred, 0u);
+
+  std::uint32_t size = 0;
+  ASSERT_EQ(DosFileSize(handle, size), 0);
+  EXPECT_EQ(size, 10u);
+  EXPECT_EQ(Close(handle), 0);
+}
+
+TEST_F(FileTest, WritesInPlaceAndGrowsTheFileAtTheEnd) {
+  DosHandle handle = -1;
+  ASSERT_EQ(Open("C:\\BBS\\STATUS.DAT", 0x42, handle), 0);
+  std::size_t transferred = 0;
+  ASSERT_EQ(DosSeek(handle, 2), 0);
+  ASSERT_EQ(DosWrite(handle, BytesOf("ab"), transferred), 0);
+  EXPECT_EQ(transferred, 2u);
+  ASSERT_EQ(DosSeek(handle, 12), 0);
+  ASSERT_EQ(DosWrite(handle, BytesOf("yz"), transferred), 0);
+  std::uint32_t size = 0;
+  ASSERT_EQ(DosFileSize(handle, size), 0);
+  EXPECT_EQ(size, 14u);
+  ASSERT_EQ(Close(handle), 0);
+  EXPECT_EQ(ReadBytes(OnC("bbs/STATUS.DAT")), std::string("01ab456789\0\0yz", 14));
+}
+
+TEST_F(FileTest, ReadingAWriteOnlyHandleAndWritingAReadOnlyOneAreRefused) {
+  DosHandle reader = -1;
+  DosHandle writer = -1;
+  ASSERT_EQ(Open("C:\\BBS\\STATUS.DAT", 0x00, reader), 0);
+  ASSERT_EQ(Open("C:\\BBS\\STATUS.DAT", 0x01, writer), 0);
+  std::array<std::uint8_t, 2> buffer{};
+  std::size_t transferred = 7;
+  EXPECT_EQ(DosWrite(reader, BytesOf("zz"), transferred), 5);
+  EXPECT_EQ(transferred, 0u);
+  EXPECT_EQ(DosRead(writer, buffer, transferred), 5);
+  EXPECT_EQ(ReadBytes(OnC("bbs/STATUS.DAT")), "0123456789");
+}
+
+TEST_F(FileTest, AFullDeviceGivesAShortWrite) {
+  Map(3, "/dev");
+  ASSERT_EQ(::symlink("/dev/full", OnC("bbs/FULL.DAT").c_str()), 0);
+  for (const char* path : {"D:\\FULL", "C:\\BBS\\FULL.DAT"}) {
+    SCOPED_TRACE(path);
+    DosHandle handle = -1;
+    ASSERT_EQ(Open(path, 0x02, handle), 0);
+    std::size_t transferred = 9;
+    EXPECT_EQ(DosWrite(handle, BytesOf("record"), transferred), 101);
+    EXPECT_EQ(transferred, 0u);
+    EXPECT_EQ(Close(handle), 0);
+  }
+}
+
+// Run in a child process: a file-size limit of 12 bytes lets the host write
+// only part of a record at byte 8, and nothing at all at byte 12.
+bool WritesAreShortUnderASizeLimit() {
+  ::signal(SIGXFSZ, SIG_IGN);
+  ::rlimit limit{};
+  limit.rlim_cur = limit.rlim_max = 12;
+  if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return false;
+  DosHandle handle = -1;
+  if (DosOpen("C:\\BBS\\STATUS.DAT", 0x02, handle) != 0 || DosSeek(handle, 8) != 0) return false;
+  std::size_t partial = 0;
+  std::size_t none = 9;
+  return DosWrite(handle, BytesOf("ABCDEFGH"), partial) == 101 && partial == 4 &&
+         DosWrite(handle, BytesOf("IJ"), none) == 101 && none == 0;
+}
+
+TEST_F(FileTest, AWriteThatDoesNotFitWholeIsShort) {
+  EXPECT_EXIT(std::exit(WritesAreShortUnderASizeLimit() ? 0 : 1), ::testing::ExitedWithCode(0), "");
+  EXPECT_EQ(ReadBytes(OnC("bbs/STATUS.DAT")), "01234567ABCD");
+}
+
+TEST_F(FileTest, HandlesThisLayerDidNotOpenAreBad) {
+  DosHandle handle = -1;
+  ASSERT_EQ(Open("C:\\BBS\\STATUS.DAT", 0x02, handle), 0);
+  ASSERT_EQ(Close(handle), 0);
+  std::array<std::uint8_t, 4> buffer{};
+  std::size_t transferred = 0;
+  std::uint32_t size = 0;
+  // Closed, never opened, standard output (a host descriptor that is open,
+  // but not a file of this layer), and out of range.
+  for (DosHandle bad : {handle, -1, 1, 100000}) {
+    SCOPED_TRACE(bad);
+    EXPECT_EQ(DosRead(bad, buffer, transferred), 6);
+    EXPECT_EQ(DosWrite(bad, BytesOf("x"), transferred), 6);
+    EXPECT_EQ(DosSeek(bad, 0), 6);
+    EXPECT_EQ(DosFileSize(bad, size), 6);
+    EXPECT_EQ(DosClose(bad), 6);
+  }
+  EXPECT_EQ(ReadBytes(OnC("bbs/STATUS.DAT")), "0123456789");
+}
+
+TEST_F(FileTest, NoFreeHandleIsFour) {
+  Map(3, "/dev");
+  std::vector<DosHandle> handles;
+  int result = 0;
+  while (handles.size() < 1000) {
+    DosHandle handle = -1;
+    result = Open("D:\\NULL", 0x00, handle);
+    if (result != 0) break;
+    handles.push_back(handle);
+  }
+  EXPECT_EQ(result, 4);
+  EXPECT_GT(handles.size(), 200u);
+  for (DosHandle handle : handles) EXPECT_EQ(Close(handle), 0);
+  DosHandle handle = -1;
+  EXPECT_EQ(Open("D:\\NULL", 0x00, handle), 0);  // the freed handles are free again
+}
+
+TEST_F(FileTest, SeekingADeviceThatCannotSeekFails) {
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  ::close(fds[1]);
+  Map(3, "/proc/self/fd");
+  DosHandle handle = -1;
+  ASSERT_EQ(Open("D:\\" + std::to_string(fds[0]), 0x00, handle), 0);
+  ::close(fds[0]);
+  EXPECT_EQ(DosSeek(handle, 0), 156);
+  std::array<std::uint8_t, 1> buffer{};
+  std::size_t transferred = 0;
+  EXPECT_EQ(DosRead(handle, buffer, transferred), 100);  // the writer is gone: nothing comes
+}
+
+}  // namespace
+}  // namespace qwk
