@@ -186,28 +186,33 @@ TEST(StartDirectory, TakesTheLongestRootOnComponentBoundaries) {
 // case runs in a child process of its own.
 class InitDrivesTest : public ::testing::Test {
  protected:
-  void SetUp() override { saved_ = Drives; }
-  void TearDown() override { Drives = saved_; }
   ScratchDir scratch_;
-
- private:
-  DriveTable saved_;
 };
 
-TEST_F(InitDrivesTest, DefaultTableIsTheHostRootWithTheWorkingDirectoryCurrent) {
-  ::unsetenv("QWKCONV_DRIVES");
+// Run in a child process: starts in `directory` with QWKCONV_DRIVES unset
+// (null) or set, and tells whether drive C over the host root is current with
+// the working directory as its own, and no other drive exists.
+bool StartsOnTheHostRoot(const std::string& directory, const char* variable) {
+  if (variable == nullptr ? ::unsetenv("QWKCONV_DRIVES") != 0
+                          : ::setenv("QWKCONV_DRIVES", variable, 1) != 0) {
+    return false;
+  }
   std::string error;
-  ASSERT_TRUE(InitDrives(error)) << error;
-  EXPECT_EQ(DosCurrentDrive(), 2);
+  if (::chdir(directory.c_str()) != 0 || !InitDrives(error)) return false;
   std::string expected = HostCwd().substr(1);
   for (char& ch : expected) ch = ch == '/' ? '\\' : static_cast<char>(std::toupper(ch));
-  Text directory;
-  ASSERT_TRUE(DosCurrentDirectory(2, directory));
-  EXPECT_EQ(directory.View(), expected);
-  ::setenv("QWKCONV_DRIVES", "", 1);
-  ASSERT_TRUE(InitDrives(error)) << error;
-  EXPECT_EQ(Drives.drives[2].hostRoot, "/");
-  ::unsetenv("QWKCONV_DRIVES");
+  Text current;
+  Text other;
+  return DosCurrentDrive() == 2 && Drives.drives[2].hostRoot == "/" &&
+         DosCurrentDirectory(2, current) && current == expected && !DosCurrentDirectory(3, other);
+}
+
+TEST_F(InitDrivesTest, DefaultTableIsTheHostRootWithTheWorkingDirectoryCurrent) {
+  ASSERT_TRUE(MakeDirs(scratch_ / "Node1"));
+  EXPECT_EXIT(std::exit(StartsOnTheHostRoot(scratch_ / "Node1", nullptr) ? 0 : 1),
+              ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(std::exit(StartsOnTheHostRoot(scratch_ / "Node1", "") ? 0 : 1),
+              ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(InitDrivesTest, StartsInTheWorkingDirectoryOfTheTable) {
