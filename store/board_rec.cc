@@ -1,0 +1,58 @@
+#include "store/board_rec.h"
+
+#include "store/record_field.h"
+#include "store/record_file.h"
+#include "util/files.h"
+#include "util/text.h"
+
+namespace qwk {
+
+namespace {
+
+using namespace board_field;
+
+// Title and AltName are only read, by their length bytes, and end where the
+// next field begins; QwkName, the one text written, lies inside the record.
+static_assert(kTitle < kAltName && kAltName < kQwkConference);
+static_assert(kQwkConference + 2 <= kQwkName);
+static_assert(kQwkName + kQwkNameCapacity + 1 <= kBoardRecSize);
+
+}  // namespace
+
+Text Title(const BoardRec& rec) {
+  return ReadTextField(rec.bytes, kTitle);
+}
+Text AltName(const BoardRec& rec) {
+  return ReadTextField(rec.bytes, kAltName);
+}
+std::uint16_t QwkConference(const BoardRec& rec) {
+  return ReadWord(rec.bytes, kQwkConference);
+}
+void SetQwkConference(BoardRec& rec, std::uint16_t value) {
+  WriteWord(rec.bytes, kQwkConference, value);
+}
+Text QwkName(const BoardRec& rec) {
+  return ReadTextField(rec.bytes, kQwkName);
+}
+void SetQwkName(BoardRec& rec, Text value) {
+  WriteTextField(rec.bytes, kQwkName, kQwkNameCapacity, value);
+}
+
+// The directory is a plain prefix: a directory without a trailing backslash
+// runs straight into the file name, as the package itself does it.
+Text BoardFileName(const StatusRec& status) {
+  return LocateDataFile(status, BoardFileDir(status) + std::string_view("Mboards.Dat"));
+}
+
+// A path too long for a record file is handed on whole, never cut: the cut
+// could name another file, and the board pass would rewrite it. Open then
+// refuses the whole path. A fallback name too long is not tried at all.
+Text LocateDataFile(const StatusRec& status, Text path) {
+  if (FileExists(path)) return path;
+  if (!MultiNode(status)) return path;
+  const Text fallback = FallbackDir(status) + FileNamePart(path);
+  if (fallback.Length() <= kMaxRecordFileName && FileExists(fallback)) return fallback;
+  return path;
+}
+
+}  // namespace qwk
