@@ -1,0 +1,119 @@
+#include "util/text.h"
+
+#include <charconv>
+#include <cstring>
+
+#include "platform/dos_machine.h"
+
+namespace qwk {
+
+namespace {
+
+constexpr std::size_t kFileNameLength = 64;
+
+bool IsBlank(std::uint8_t ch) {
+  return ch <= 0x20;
+}
+
+bool IsPathDelimiter(std::uint8_t ch) {
+  return ch == 0x00 || ch == ':' || ch == '\\';
+}
+
+}  // namespace
+
+// Code page 437 from C-cedilla to capital N-tilde: a letter with a capital in
+// the code page maps to it, one without maps to its plain capital.
+const std::array<std::uint8_t, kUpperTableSize> DefaultUpperTable = {
+    0x80, 0x9A, 0x45, 0x41, 0x8E, 0x41, 0x8F, 0x80, 0x45, 0x45, 0x45, 0x49, 0x49,
+    0x49, 0x8E, 0x8F, 0x90, 0x92, 0x92, 0x4F, 0x99, 0x4F, 0x55, 0x55, 0x59, 0x99,
+    0x9A, 0x9B, 0x9C, 0x9D, 0x9E, 0x9F, 0x41, 0x49, 0x4F, 0x55, 0xA5, 0xA5,
+};
+
+std::array<std::uint8_t, kUpperTableSize> UpperTable = DefaultUpperTable;
+
+// Asks the country once, at start-up, so that upper-casing never has to call
+// DOS again.
+void BuildUpperTable() {
+  UpperTable = DefaultUpperTable;
+  if (DosVersionMajor() <= 2) return;  // no country information before DOS 3
+  CaseMapRoutine routine = nullptr;
+  if (!DosCountryCaseMap(routine)) return;
+  if (routine == nullptr) return;
+  for (std::size_t i = 0; i < kUpperTableSize; ++i) {
+    UpperTable[i] = routine(static_cast<std::uint8_t>(kUpperTableFirst + i));
+  }
+}
+
+Text TrimBlanks(Text text) {
+  std::string_view view = text.View();
+  while (!view.empty() && IsBlank(static_cast<std::uint8_t>(view.back()))) view.remove_suffix(1);
+  while (!view.empty() && IsBlank(static_cast<std::uint8_t>(view.front()))) view.remove_prefix(1);
+  return Text(view);
+}
+
+std::uint8_t UpperChar(std::uint8_t ch) {
+  if (ch >= 'a' && ch <= 'z') return static_cast<std::uint8_t>(ch - 0x20);
+  if (ch >= kUpperTableFirst && ch <= kUpperTableLast) return UpperTable[ch - kUpperTableFirst];
+  return ch;
+}
+
+Text UpperText(Text text) {
+  for (std::size_t i = 0; i < text.Length(); ++i) {
+    text.chars[i] = static_cast<char>(UpperChar(static_cast<std::uint8_t>(text.chars[i])));
+  }
+  return text;
+}
+
+Text PadRight(Text text, char fill, std::uint8_t width) {
+  if (text.Length() >= width) return text;
+  Text result;
+  std::memset(result.chars.data(), fill, width);
+  MoveBytes(text.chars.data(), result.chars.data(), text.length);
+  result.length = width;
+  return result;
+}
+
+Text PadRightBlanks(Text text, std::uint8_t width) {
+  return PadRight(text, ' ', width);
+}
+
+Text PadLeft(Text text, char fill, std::uint8_t width) {
+  if (text.Length() >= width) return text;
+  Text result;
+  std::memset(result.chars.data(), fill, width);
+  MoveBytes(text.chars.data(), result.chars.data() + (width - text.length), text.length);
+  result.length = width;
+  return result;
+}
+
+Text NumberText(std::int32_t value) {
+  // "-2147483648" is the longest.
+  std::array<char, 12> digits{};
+  const auto [end, error] = std::to_chars(digits.data(), digits.data() + digits.size(), value);
+  (void)error;  // twelve characters hold every 32-bit value
+  return Text(std::string_view(digits.data(), static_cast<std::size_t>(end - digits.data())));
+}
+
+Text FileNamePart(Text path) {
+  std::string_view view = path.View();
+  for (std::size_t i = view.size(); i > 0; --i) {
+    if (IsPathDelimiter(static_cast<std::uint8_t>(view[i - 1]))) {
+      view.remove_prefix(i);
+      break;
+    }
+  }
+  return Text(view.substr(0, kFileNameLength));
+}
+
+Text WithTrailingBackslash(Text path) {
+  // A full text has no room for the backslash and stays as it is.
+  if (!path.Empty() && !IsPathDelimiter(path.Last())) path.Append('\\');
+  return path;
+}
+
+void MoveBytes(const void* source, void* destination, std::uint16_t count) {
+  if (count == 0) return;
+  std::memmove(destination, source, count);
+}
+
+}  // namespace qwk
