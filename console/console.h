@@ -27,7 +27,9 @@ void ClearScreen();
 void TextColor(std::uint8_t colour);
 
 // Waits for one key, no echo. A key without a character gives 0 and then its
-// DOS scan code at the next call; a lone Escape gives 27.
+// DOS scan code at the next call; a lone Escape gives 27. With no terminal
+// (none at the start, or gone since) there is no key to wait for, and the
+// process ends as on a hangup, with 255.
 std::uint8_t ReadKey();
 
 // Line input: echoed, at most 126 characters, backspace, Escape erases the
