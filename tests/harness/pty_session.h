@@ -16,11 +16,13 @@ namespace qwk::test {
 using namespace std::chrono_literals;
 
 struct PtyOptions {
-  std::string program;                       // path of the binary
-  std::vector<std::string> args;             // argv[1...]
-  std::string workingDirectory;              // host directory to start in
-  std::map<std::string, std::string> env;    // added to a minimal environment (PATH, HOME, TERM=xterm)
-  std::string locale = "C.UTF-8";            // LANG and LC_ALL
+  std::string program;            // path of the binary
+  std::vector<std::string> args;  // argv[1...]
+  std::string workingDirectory;   // host directory to start in
+  // Added to a minimal environment: PATH, HOME, TERM=xterm, and the
+  // sanitizers' options when the tests run with them.
+  std::map<std::string, std::string> env;
+  std::string locale = "C.UTF-8";  // LANG and LC_ALL
   unsigned short rows = 25;
   unsigned short columns = 80;
 };
@@ -39,7 +41,8 @@ class PtySession {
   bool WaitFor(std::string_view text, std::chrono::milliseconds timeout = 10s);
   // Every byte the program wrote to the terminal so far.
   std::string Output();
-  // Output() without escape sequences, with CR LF as "\n" and lone CRs dropped.
+  // Output() without escape sequences, with CR LF as "\n" and lone CRs dropped;
+  // bells show nothing and "\b \b" erases the character before it.
   std::string Screen();
   // Waits for the end of the process: its exit code, or 128 + the signal that
   // ended it; -1 after the timeout.
@@ -57,6 +60,7 @@ class PtySession {
   std::string output_;
   int status_ = -1;
   bool exited_ = false;
+  bool hungUp_ = false;  // the program's side of the terminal is closed
 };
 
 struct ProcessResult {

@@ -1,0 +1,323 @@
+#include "tests/harness/pty_session.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+namespace qwk::test {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// argv and envp for execve, built before the fork so the child only execs.
+struct ExecArguments {
+  std::vector<std::string> strings;
+  std::vector<char*> argv;
+  std::vector<char*> envp;
+};
+
+ExecArguments BuildExec(const PtyOptions& options) {
+  std::map<std::string, std::string> env = {
+      {"PATH", "/usr/local/bin:/usr/bin:/bin"},
+      {"TERM", "xterm"},
+      {"LANG", options.locale},
+      {"LC_ALL", options.locale},
+  };
+  const char* home = std::getenv("HOME");
+  env["HOME"] = home != nullptr ? home : "/";
+  // The sanitizer build reads its options from the environment.
+  for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
+    if (const char* value = std::getenv(name)) env[name] = value;
+  }
+  for (const auto& [name, value] : options.env) env[name] = value;
+
+  ExecArguments exec;
+  exec.strings.push_back(options.program);
+  for (const std::string& arg : options.args) exec.strings.push_back(arg);
+  const std::size_t argCount = exec.strings.size();
+  for (const auto& [name, value] : env) exec.strings.push_back(name + "=" + value);
+  for (std::size_t i = 0; i < exec.strings.size(); ++i) {
+    (i < argCount ? exec.argv : exec.envp).push_back(exec.strings[i].data());
+  }
+  exec.argv.push_back(nullptr);
+  exec.envp.push_back(nullptr);
+  return exec;
+}
+
+[[noreturn]] void ExecChild(const PtyOptions& options, const ExecArguments& exec) {
+  if (!options.workingDirectory.empty() && ::chdir(options.workingDirectory.c_str()) != 0) {
+    ::_exit(126);
+  }
+  ::execve(options.program.c_str(), exec.argv.data(), exec.envp.data());
+  ::_exit(127);
+}
+
+int ExitCodeOf(int status) {
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+  return -1;
+}
+
+int MillisecondsLeft(Clock::time_point deadline) {
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+  return left.count() > 0 ? static_cast<int>(left.count()) : 0;
+}
+
+// Skips one escape sequence starting at text[at] (an ESC); returns the index
+// after it.
+std::size_t SkipEscape(std::string_view text, std::size_t at) {
+  std::size_t i = at + 1;
+  if (i >= text.size()) return i;
+  const char kind = text[i++];
+  if (kind == '[') {  // CSI: parameters and intermediates, then a final byte
+    while (i < text.size() && (text[i] < 0x40 || text[i] > 0x7E)) ++i;
+    return i < text.size() ? i + 1 : i;
+  }
+  if (kind == ']' || kind == 'P' || kind == '_' || kind == '^') {  // strings: to BEL or ST
+    while (i < text.size()) {
+      if (text[i] == '\a') return i + 1;
+      if (text[i] == '\x1b' && i + 1 < text.size() && text[i + 1] == '\\') return i + 2;
+      ++i;
+    }
+    return i;
+  }
+  // nF forms like ESC ( B: intermediates, then one final byte.
+  std::size_t j = i - 1;
+  while (j < text.size() && text[j] >= 0x20 && text[j] <= 0x2F) ++j;
+  return j < text.size() ? j + 1 : j;
+}
+
+void EraseLastCharacter(std::string& screen) {
+  if (screen.empty() || screen.back() == '\n') return;
+  // One UTF-8 character: its continuation bytes and its lead.
+  while (!screen.empty() && (static_cast<unsigned char>(screen.back()) & 0xC0) == 0x80) {
+    screen.pop_back();
+  }
+  if (!screen.empty()) screen.pop_back();
+}
+
+}  // namespace
+
+PtySession::~PtySession() {
+  if (pid_ > 0 && !exited_) {
+    ::kill(pid_, SIGKILL);
+    int status = 0;
+    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    }
+  }
+  if (master_ >= 0) ::close(master_);
+}
+
+bool PtySession::Start(const PtyOptions& options) {
+  if (pid_ > 0) return false;
+  const ExecArguments exec = BuildExec(options);
+  winsize size{};
+  size.ws_row = options.rows;
+  size.ws_col = options.columns;
+  int master = -1;
+  const pid_t pid = ::forkpty(&master, nullptr, nullptr, &size);
+  if (pid < 0) return false;
+  if (pid == 0) ExecChild(options, exec);
+  pid_ = pid;
+  master_ = master;
+  ::fcntl(master_, F_SETFD, FD_CLOEXEC);
+  ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
+  return true;
+}
+
+void PtySession::Drain(std::chrono::milliseconds timeout) {
+  if (master_ < 0 || hungUp_) return;
+  const Clock::time_point deadline = Clock::now() + timeout;
+  for (;;) {
+    pollfd watched{master_, POLLIN, 0};
+    const int ready = ::poll(&watched, 1, MillisecondsLeft(deadline));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) return;
+    bool gotSome = false;
+    for (;;) {
+      char block[4096];
+      const ssize_t got = ::read(master_, block, sizeof block);
+      if (got > 0) {
+        output_.append(block, static_cast<std::size_t>(got));
+        gotSome = true;
+        continue;
+      }
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0 && errno == EAGAIN) break;
+      hungUp_ = true;  // EIO: every slave descriptor is closed
+      return;
+    }
+    if (gotSome) return;
+  }
+}
+
+void PtySession::Type(std::string_view keys) {
+  const Clock::time_point deadline = Clock::now() + 10s;
+  while (!keys.empty() && master_ >= 0 && !hungUp_ && Clock::now() < deadline) {
+    const ssize_t written = ::write(master_, keys.data(), keys.size());
+    if (written > 0) {
+      keys.remove_prefix(static_cast<std::size_t>(written));
+      continue;
+    }
+    if (written < 0 && errno != EAGAIN && errno != EINTR) return;
+    // The program is not reading: keep taking its output so it can go on.
+    Drain(10ms);
+  }
+}
+
+bool PtySession::WaitFor(std::string_view text, std::chrono::milliseconds timeout) {
+  const Clock::time_point deadline = Clock::now() + timeout;
+  for (;;) {
+    if (Screen().find(text) != std::string::npos) return true;
+    if (hungUp_ || Clock::now() >= deadline) return false;
+    Drain(std::chrono::milliseconds(MillisecondsLeft(deadline)));
+  }
+}
+
+std::string PtySession::Output() {
+  Drain(0ms);
+  return output_;
+}
+
+std::string PtySession::Screen() {
+  const std::string raw = Output();
+  std::string screen;
+  screen.reserve(raw.size());
+  for (std::size_t i = 0; i < raw.size();) {
+    const char ch = raw[i];
+    if (ch == '\x1b') {
+      i = SkipEscape(raw, i);
+    } else if (ch == '\r') {
+      if (i + 1 < raw.size() && raw[i + 1] == '\n') {
+        screen.push_back('\n');
+        ++i;
+      }
+      ++i;
+    } else if (ch == '\b' && raw.compare(i, 3, "\b \b") == 0) {
+      EraseLastCharacter(screen);
+      i += 3;
+    } else if (ch == '\a') {
+      ++i;  // a bell shows nothing
+    } else {
+      screen.push_back(ch);
+      ++i;
+    }
+  }
+  return screen;
+}
+
+int PtySession::Wait(std::chrono::milliseconds timeout) {
+  const Clock::time_point deadline = Clock::now() + timeout;
+  while (!exited_) {
+    int status = 0;
+    const pid_t reaped = ::waitpid(pid_, &status, WNOHANG);
+    if (reaped == pid_) {
+      exited_ = true;
+      status_ = ExitCodeOf(status);
+      break;
+    }
+    if (reaped < 0 && errno != EINTR) return -1;
+    if (Clock::now() >= deadline) return -1;
+    Drain(10ms);
+  }
+  // What the program wrote before its end is still on its way.
+  const Clock::time_point drained = Clock::now() + 1s;
+  while (!hungUp_ && Clock::now() < drained) Drain(50ms);
+  return status_;
+}
+
+void PtySession::Signal(int signal) {
+  if (pid_ > 0 && !exited_) ::kill(pid_, signal);
+}
+
+std::string PtySession::TerminalModes() {
+  termios modes{};
+  if (master_ < 0 || ::tcgetattr(master_, &modes) != 0) return {};
+  char field[16];
+  std::string text;
+  for (const tcflag_t flag : {modes.c_iflag, modes.c_oflag, modes.c_cflag, modes.c_lflag}) {
+    std::snprintf(field, sizeof field, "%x:", static_cast<unsigned>(flag));
+    text += field;
+  }
+  for (std::size_t i = 0; i < NCCS; ++i) {
+    std::snprintf(field, sizeof field, i + 1 < NCCS ? "%x:" : "%x", modes.c_cc[i]);
+    text += field;
+  }
+  return text;
+}
+
+ProcessResult RunWithoutTerminal(const PtyOptions& options, std::string_view input) {
+  ProcessResult result;
+  const ExecArguments exec = BuildExec(options);
+  int toChild[2], fromChild[2], errorsOfChild[2];
+  if (::pipe2(toChild, O_CLOEXEC) != 0) return result;
+  if (::pipe2(fromChild, O_CLOEXEC) != 0) return result;
+  if (::pipe2(errorsOfChild, O_CLOEXEC) != 0) return result;
+  const pid_t pid = ::fork();
+  if (pid < 0) return result;
+  if (pid == 0) {
+    ::setsid();  // a new session has no controlling terminal
+    ::dup2(toChild[0], STDIN_FILENO);
+    ::dup2(fromChild[1], STDOUT_FILENO);
+    ::dup2(errorsOfChild[1], STDERR_FILENO);
+    ExecChild(options, exec);
+  }
+  ::close(toChild[0]);
+  ::close(fromChild[1]);
+  ::close(errorsOfChild[1]);
+  ::fcntl(toChild[1], F_SETFL, O_NONBLOCK);
+  ::signal(SIGPIPE, SIG_IGN);
+
+  int inputFd = toChild[1];
+  if (input.empty()) {
+    ::close(inputFd);
+    inputFd = -1;
+  }
+  const Clock::time_point deadline = Clock::now() + 30s;
+  int open = 2;
+  while (open > 0 && Clock::now() < deadline) {
+    pollfd watched[3] = {
+        {fromChild[0], POLLIN, 0}, {errorsOfChild[0], POLLIN, 0}, {inputFd, POLLOUT, 0}};
+    if (::poll(watched, 3, MillisecondsLeft(deadline)) < 0 && errno != EINTR) break;
+    std::string* sinks[2] = {&result.standardOutput, &result.standardError};
+    for (int i = 0; i < 2; ++i) {
+      if (watched[i].fd < 0 || watched[i].revents == 0) continue;
+      char block[4096];
+      const ssize_t got = ::read(watched[i].fd, block, sizeof block);
+      if (got > 0) {
+        sinks[i]->append(block, static_cast<std::size_t>(got));
+      } else if (got == 0 || errno != EINTR) {
+        ::close(i == 0 ? fromChild[0] : errorsOfChild[0]);
+        (i == 0 ? fromChild[0] : errorsOfChild[0]) = -1;
+        --open;
+      }
+    }
+    if (inputFd >= 0 && watched[2].revents != 0) {
+      const ssize_t written = ::write(inputFd, input.data(), input.size());
+      if (written > 0) input.remove_prefix(static_cast<std::size_t>(written));
+      if ((written < 0 && errno != EAGAIN && errno != EINTR) || input.empty()) {
+        ::close(inputFd);
+        inputFd = -1;
+      }
+    }
+  }
+  if (fromChild[0] >= 0) ::close(fromChild[0]);
+  if (errorsOfChild[0] >= 0) ::close(errorsOfChild[0]);
+  if (inputFd >= 0) ::close(inputFd);
+  if (open > 0) ::kill(pid, SIGKILL);  // still running at the deadline
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  result.exitCode = ExitCodeOf(status);
+  return result;
+}
+
+}  // namespace qwk::test
