@@ -105,14 +105,14 @@ std::string_view ComponentsOf(std::string_view canonical) {
 
 }  // namespace
 
-bool ParseDriveTable(std::string_view spec, DriveTable& table, std::string& error) {
+bool ParseDriveTable(std::string_view entries, DriveTable& table, std::string& error) {
   table = DriveTable{};
   bool any = false;
   std::size_t start = 0;
-  while (start <= spec.size()) {
-    std::size_t end = spec.find(';', start);
-    if (end == std::string_view::npos) end = spec.size();
-    const std::string_view entry = spec.substr(start, end - start);
+  while (start <= entries.size()) {
+    std::size_t end = entries.find(';', start);
+    if (end == std::string_view::npos) end = entries.size();
+    const std::string_view entry = entries.substr(start, end - start);
     start = end + 1;
     if (entry.empty()) continue;
 
@@ -202,9 +202,9 @@ bool SetStartDirectory(DriveTable& table, std::string_view hostCwd, std::string&
 
 bool InitDrives(std::string& error) {
   const char* variable = std::getenv("QWKCONV_DRIVES");
-  const std::string_view spec = (variable != nullptr && *variable != '\0') ? variable : "C=/";
+  const std::string_view entries = (variable != nullptr && *variable != '\0') ? variable : "C=/";
   DriveTable table;
-  if (!ParseDriveTable(spec, table, error)) return false;
+  if (!ParseDriveTable(entries, table, error)) return false;
   std::string cwd;
   std::string reason;
   if (!HostWorkingDirectory(cwd, reason)) {

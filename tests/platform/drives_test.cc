@@ -30,7 +30,7 @@ std::string HostCwd() {
 
 struct TableCase {
   const char* name;
-  std::string spec;  // "@" stands for the scratch directory
+  std::string entries;  // "@" stands for the scratch directory
   bool ok;
   std::string expected;  // "C=@/c;D=@/d" for a good table, a word of the message for a bad one
 };
@@ -94,7 +94,7 @@ TEST(DriveTable, ParsesGoodTablesAndNamesTheFaultOfBadOnes) {
     SCOPED_TRACE(c.name);
     DriveTable table;
     std::string error;
-    const bool ok = ParseDriveTable(Expand(c.spec, scratch.Path()), table, error);
+    const bool ok = ParseDriveTable(Expand(c.entries, scratch.Path()), table, error);
     ASSERT_EQ(ok, c.ok) << error;
     if (ok) {
       EXPECT_EQ(Describe(table), Expand(c.expected, root));
