@@ -19,17 +19,20 @@ bool IsPathDelimiter(std::uint8_t ch) {
   return ch == 0x00 || ch == ':' || ch == '\\';
 }
 
-}  // namespace
-
 // Code page 437 from C-cedilla to capital N-tilde: a letter with a capital in
-// the code page maps to it, one without maps to its plain capital.
-const std::array<std::uint8_t, kUpperTableSize> DefaultUpperTable = {
+// the code page maps to it, one without maps to its plain capital. Constant,
+// so that the table is in force before any start-up code runs.
+constexpr std::array<std::uint8_t, kUpperTableSize> kCodePage437Upper = {
     0x80, 0x9A, 0x45, 0x41, 0x8E, 0x41, 0x8F, 0x80, 0x45, 0x45, 0x45, 0x49, 0x49,
     0x49, 0x8E, 0x8F, 0x90, 0x92, 0x92, 0x4F, 0x99, 0x4F, 0x55, 0x55, 0x59, 0x99,
     0x9A, 0x9B, 0x9C, 0x9D, 0x9E, 0x9F, 0x41, 0x49, 0x4F, 0x55, 0xA5, 0xA5,
 };
 
-std::array<std::uint8_t, kUpperTableSize> UpperTable = DefaultUpperTable;
+}  // namespace
+
+const std::array<std::uint8_t, kUpperTableSize> DefaultUpperTable = kCodePage437Upper;
+
+std::array<std::uint8_t, kUpperTableSize> UpperTable = kCodePage437Upper;
 
 // Asks the country once, at start-up, so that upper-casing never has to call
 // DOS again.
