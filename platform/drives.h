@@ -32,7 +32,7 @@ extern DriveTable Drives;
 
 // Parses a table such as "C=/srv/bbs;D=/mnt/shared". On failure `error`
 // names the problem in one line and the table is left unspecified.
-bool ParseDriveTable(std::string_view spec, DriveTable& table, std::string& error);
+bool ParseDriveTable(std::string_view text, DriveTable& table, std::string& error);
 
 // Sets the current drive and its directory from a host working directory:
 // the drive whose root is the longest prefix, the rest in upper case with

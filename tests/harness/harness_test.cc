@@ -103,7 +103,7 @@ TEST(RunWithoutTerminal, PipesAndNoControllingTerminal) {
   PtyOptions options;
   options.program = "/bin/sh";
   options.args = {"-c",
-                  "cat; echo err >&2; if (exec 3</dev/tty) 2>/dev/null; then exit 9; fi; exit 3"};
+                  "cat; echo err >&2; if sh -c ': </dev/tty' 2>/dev/null; then exit 9; fi; exit 3"};
   const ProcessResult result = RunWithoutTerminal(options, "hello");
   EXPECT_EQ(result.standardOutput, "hello");
   EXPECT_EQ(result.standardError, "err\n");

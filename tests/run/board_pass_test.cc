@@ -107,6 +107,8 @@ TEST(BoardPassTest, LaterPassKeepsBoardsSetUpBeforeBoardZeroToo) {
   std::vector<Bytes> expected = boards;
   PutText(expected[2], at::kQwkName, "QWK002");
   PutWord(expected[2], at::kQwkConference, 2);
+  // The default goes into the record first; the shorter answer over it.
+  PutText(expected[3], at::kQwkName, "UNNAMED");
   PutText(expected[3], at::kQwkName, "X");
   PutWord(expected[3], at::kQwkConference, 3);
   EXPECT_EQ(site.Boards(), Concat(expected));
@@ -214,7 +216,9 @@ TEST(BoardPassTest, BoardFileThatCannotBeOpenedEndsWithTheReport) {
     EXPECT_NE(screen.find(report), std::string::npos) << c.name << screen;
     EXPECT_EQ(screen.find("[> Writing STATUS.DAT"), std::string::npos) << c.name;
     EXPECT_EQ(site.Status(), status) << c.name;
-    if (c.exitCode == 5) EXPECT_EQ(site.Boards(), board);
+    if (c.exitCode == 5) {
+      EXPECT_EQ(site.Boards(), board) << c.name;
+    }
   }
 }
 
@@ -256,6 +260,7 @@ TEST(BoardPassTest, CtrlCInThePassKeepsTheBoardsBeforeAndTouchesTheRest) {
   EXPECT_NE(op.Screen().find("^C\n"), std::string::npos);
   std::vector<Bytes> expected = boards;
   PutWord(expected[0], at::kQwkConference, 0);
+  PutText(expected[0], at::kQwkName, "QWK000");
   PutText(expected[0], at::kQwkName, "FIRST");
   PutWord(expected[1], at::kQwkConference, 1);
   PutText(expected[1], at::kQwkName, "SECOND");

@@ -29,10 +29,10 @@ TEST(ConversionRunTest, DecliningAbortsInLightRedAndTouchesNothing) {
   EXPECT_EQ(op.Finish(), 1);
   EXPECT_EQ(op.Screen(), Introduction() + "N\n\n[> Aborted.\n");
   const std::string raw = op.Session().Output();
-  const auto red = raw.find("\x1b[91m");
+  const auto red = raw.find("\x1b[91;25m");
   ASSERT_NE(red, std::string::npos);
   EXPECT_LT(red, raw.find("[> Aborted."));
-  EXPECT_LT(raw.find("\x1b[93m"), raw.find("Do you wish"));
+  EXPECT_LT(raw.find("\x1b[93;25m"), raw.find("Do you wish"));
   EXPECT_EQ(site.Status(), status);
 }
 
@@ -50,7 +50,7 @@ TEST(ConversionRunTest, YesNoQuestionIgnoresOtherKeysAndEchoesUpperCase) {
   ASSERT_TRUE(op.WaitFor("File \"STATUS.DAT\" not found."));
   EXPECT_EQ(op.Finish(), 0);
   EXPECT_EQ(AfterIntroduction(op.Screen()),
-            "Y\n\n[> Reading STATUS.DAT configuration.\nFile \"STATUS.DAT\" not found.\n");
+            "Y\n\n\n[> Reading STATUS.DAT configuration.\nFile \"STATUS.DAT\" not found.\n");
 }
 
 TEST(ConversionRunTest, UnreadableStatusFileIsReportedAsNotFound) {
@@ -75,9 +75,11 @@ TEST(ConversionRunTest, UnreadableStatusFileIsReportedAsNotFound) {
     op.Press("(Y/N) ? ", "Y");
     EXPECT_EQ(op.Finish(), 0) << c.name;
     EXPECT_EQ(AfterIntroduction(op.Screen()),
-              "Y\n\n[> Reading STATUS.DAT configuration.\nFile \"STATUS.DAT\" not found.\n")
+              "Y\n\n\n[> Reading STATUS.DAT configuration.\nFile \"STATUS.DAT\" not found.\n")
         << c.name;
-    if (c.present) EXPECT_EQ(site.Status().size(), c.size) << c.name;
+    if (c.present) {
+      EXPECT_EQ(site.Status().size(), c.size) << c.name;
+    }
   }
 }
 
@@ -93,7 +95,7 @@ TEST(ConversionRunTest, KeepingEverySettingChangesOnlyTheVersionTag) {
   AcceptSettings(op);
   op.Press("Update QWK message board fields (Y/N) ? ", "N");
   EXPECT_EQ(op.Finish(), 0);
-  EXPECT_EQ(AfterIntroduction(op.Screen()), "Y\n\n" + KeptSettingsScreen());
+  EXPECT_EQ(AfterIntroduction(op.Screen()), "Y\n\n\n" + KeptSettingsScreen());
   Bytes expected = file;
   PutText(expected, at::kVersionTag, "2.6F");
   EXPECT_EQ(ReadFileBytes(site.StatusPath()), expected);
@@ -164,9 +166,8 @@ TEST(ConversionRunTest, CtrlCAtAQuestionEndsWith255AndRestoresTheTerminal) {
   const Bytes status = MakeStatus("2.6E");
   site.WriteStatus(status);
   Operator op(site.Options());
-  ASSERT_TRUE(op.WaitFor("(Y/N) ? "));
-  const std::string before = op.Session().TerminalModes();
-  op.Session().Type("Y");
+  const std::string before = FreshTerminalModes();
+  op.Press("(Y/N) ? ", "Y");
   op.Answer("Board City, State [", "Somewhere");
   ASSERT_TRUE(op.WaitFor("BBS QWK Packet Filename ID"));
   op.Session().Type("\x03");
@@ -239,7 +240,8 @@ TEST(ConversionRunTest, HelpAndVersionNeedNoTerminalNorDrives) {
     const ProcessResult result = RunWithoutTerminal(options);
     EXPECT_EQ(result.exitCode, 0) << arg;
     EXPECT_NE(result.standardOutput.find("qwkconv"), std::string::npos) << arg;
-    EXPECT_EQ(result.standardOutput.find("Do you wish"), std::string::npos) << arg;
+    // No dialogue: the screen was never cleared nor coloured.
+    EXPECT_EQ(result.standardOutput.find('\x1b'), std::string::npos) << arg;
   }
 }
 
@@ -257,7 +259,7 @@ TEST(NetworkCheckRunTest, UnknownNetworkTypeIsRefusedAndNothingWritten) {
     op.Press("(Y/N) ? ", "Y");
     EXPECT_EQ(op.Finish(), 0) << type;
     EXPECT_EQ(AfterIntroduction(op.Screen()),
-              "Y\n\n[> Reading STATUS.DAT configuration.\nUnable to initialize network.\n")
+              "Y\n\n\n[> Reading STATUS.DAT configuration.\nUnable to initialize network.\n")
         << type;
     EXPECT_EQ(site.Status(), status) << type;
     EXPECT_EQ(site.Boards(), boards) << type;

@@ -84,6 +84,16 @@ PtyOptions BoardSite::Options() const {
   return options;
 }
 
+std::string FreshTerminalModes() {
+  PtySession session;
+  PtyOptions options;
+  options.program = std::string("/bin/sleep");
+  options.args.emplace_back("10");
+  options.workingDirectory = std::string("/");  // a move: GCC 12 misreads a short literal assign
+  if (!session.Start(options)) return {};
+  return session.TerminalModes();
+}
+
 std::string Introduction() {
   return "\n"
          "          QWKCONV 1.0 - QWK upgrade for ZELBOR - Orvenhale Board Works\n"

@@ -68,6 +68,9 @@ class BoardSite {
   std::string root_;
 };
 
+// The modes of a new pseudo-terminal, before any program changed them.
+std::string FreshTerminalModes();
+
 // The introduction as the operator sees it, up to the first question.
 std::string Introduction();
 

@@ -142,20 +142,22 @@ TEST(SettingsDialogueTest, DirectoryLongerThanFortyIsNeitherStoredNorMade) {
   Confirm(op);
   op.Answer("Board City, State [", "");
   op.Answer("BBS QWK Packet Filename ID (8 chars) [", "");
-  op.Answer("QWK Packet directory [C:\\BBS\\QWK\\]: ", "\\offline\\mail\\packets\\outgoing\\today");
+  op.Answer("QWK Packet directory [C:\\BBS\\QWK\\]: ",
+            "\\offline\\mail\\packets\\outgoing\\today\\archive");
   op.Answer("QWK Packet directory [C:\\BBS\\QWK\\]: ", "");
   op.Answer("Maximum QWK messages total [", "");
   op.Answer("Maximum QWK messages per section [", "");
   FinishWithoutBoards(op);
-  EXPECT_NE(SettingsPart(op.Screen())
-                .find("\\offline\\mail\\packets\\outgoing\\today\n"
-                      "\n"
-                      "Directory \"C:\\OFFLINE\\MAIL\\PACKETS\\OUTGOING\\TODAY\\\" is longer "
-                      "than 40 characters.\n"
-                      "\n"
-                      "\n"
-                      "QWK Packet directory [C:\\BBS\\QWK\\]: \n"),
-            std::string::npos)
+  EXPECT_NE(
+      SettingsPart(op.Screen())
+          .find("\\offline\\mail\\packets\\outgoing\\today\\archive\n"
+                "\n"
+                "Directory \"C:\\OFFLINE\\MAIL\\PACKETS\\OUTGOING\\TODAY\\ARCHIVE\\\" is longer "
+                "than 40 characters.\n"
+                "\n"
+                "\n"
+                "QWK Packet directory [C:\\BBS\\QWK\\]: \n"),
+      std::string::npos)
       << op.Screen();
   EXPECT_FALSE(IsHostDirectory(site.Root() + "/OFFLINE"));
   EXPECT_EQ(GetText(site.Status(), at::kQwkPacketDir), "C:\\BBS\\QWK\\");
@@ -164,7 +166,7 @@ TEST(SettingsDialogueTest, DirectoryLongerThanFortyIsNeitherStoredNorMade) {
 TEST(SettingsDialogueTest, ExactlyFortyCharactersIsStoredWhole) {
   BoardSite site;
   site.WriteStatus(MakeStatus("2.6F"));
-  const std::string answer = "\\AAAAAAAAAA\\BBBBBBBBBB\\CCCCCCCCCCCCC";  // C: + this + '\' = 40
+  const std::string answer = "\\AAAAAAAAAA\\BBBBBBBBBB\\CCCCCCCCCCCCCC";  // C: + this + '\' = 40
   ASSERT_EQ(2 + answer.size() + 1, 40u);
   Operator op(site.Options());
   Confirm(op);
@@ -175,7 +177,7 @@ TEST(SettingsDialogueTest, ExactlyFortyCharactersIsStoredWhole) {
   op.Answer("Maximum QWK messages per section [", "");
   FinishWithoutBoards(op);
   EXPECT_EQ(GetText(site.Status(), at::kQwkPacketDir), "C:" + answer + "\\");
-  EXPECT_TRUE(IsHostDirectory(site.Root() + "/AAAAAAAAAA/BBBBBBBBBB/CCCCCCCCCCCCC"));
+  EXPECT_TRUE(IsHostDirectory(site.Root() + "/AAAAAAAAAA/BBBBBBBBBB/CCCCCCCCCCCCCC"));
 }
 
 TEST(SettingsDialogueTest, MessageLimitsOutsideAWordAreAskedAgain) {
