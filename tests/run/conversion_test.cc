@@ -144,8 +144,7 @@ TEST(ConversionRunTest, FailedSaveIsNotReportedAsSuccess) {
     op.Session().Type("\r");
     op.Answer("BBS QWK Packet Filename ID (8 chars) [", "");
     op.Answer("QWK Packet directory [", "");
-    op.Answer("Maximum QWK messages total [", "");
-    op.Answer("Maximum QWK messages per section [", "");
+    KeepLimits(op);
     op.Press("Update QWK message board fields (Y/N) ? ", "N");
     EXPECT_EQ(op.Finish(), c.exitCode) << c.name;
     const std::string screen = op.Screen();

@@ -142,12 +142,20 @@ void Operator::Press(std::string_view prompt, std::string_view key) {
 
 namespace qwk::test {
 
-void AcceptSettings(Operator& op) {
+void KeepCityAndId(Operator& op) {
   op.Answer("Board City, State [", "");
   op.Answer("BBS QWK Packet Filename ID (8 chars) [", "");
-  op.Answer("QWK Packet directory [", "");
+}
+
+void KeepLimits(Operator& op) {
   op.Answer("Maximum QWK messages total [", "");
   op.Answer("Maximum QWK messages per section [", "");
+}
+
+void AcceptSettings(Operator& op) {
+  KeepCityAndId(op);
+  op.Answer("QWK Packet directory [", "");
+  KeepLimits(op);
 }
 
 std::string KeptSettingsScreen() {

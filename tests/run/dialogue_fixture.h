@@ -99,6 +99,10 @@ class Operator {
 
 namespace qwk::test {
 
+// Enter at the city and the packet ID questions.
+void KeepCityAndId(Operator& op);
+// Enter at the two message-limit questions.
+void KeepLimits(Operator& op);
 // Enter at each of the five settings questions.
 void AcceptSettings(Operator& op);
 // The screen from the reading line to the end for a run that keeps every

@@ -95,11 +95,9 @@ TEST(SettingsDialogueTest, EmptyDirectoryAnswerKeepsTheStoredDirectory) {
   site.WriteStatus(status);
   Operator op(site.Options());
   Confirm(op);
-  op.Answer("Board City, State [", "");
-  op.Answer("BBS QWK Packet Filename ID (8 chars) [", "");
+  KeepCityAndId(op);
   op.Answer("QWK Packet directory [c:\\bbs\\packets]: ", "   ");
-  op.Answer("Maximum QWK messages total [", "");
-  op.Answer("Maximum QWK messages per section [", "");
+  KeepLimits(op);
   FinishWithoutBoards(op);
   EXPECT_EQ(GetText(site.Status(), at::kQwkPacketDir), "C:\\BBS\\PACKETS\\");
   EXPECT_TRUE(IsHostDirectory(site.Bbs() + "/PACKETS"));
@@ -111,13 +109,11 @@ TEST(SettingsDialogueTest, DirectoryThatCannotBeMadeIsAskedAgain) {
   site.WriteStatus(MakeStatus("2.6F"));
   Operator op(site.Options());
   Confirm(op);
-  op.Answer("Board City, State [", "");
-  op.Answer("BBS QWK Packet Filename ID (8 chars) [", "");
+  KeepCityAndId(op);
   op.Answer("QWK Packet directory [C:\\BBS\\QWK\\]: ", "notadir\\qwk");
   // The failed path is stored already, so it is the next default.
   op.Answer("QWK Packet directory [C:\\BBS\\NOTADIR\\QWK\\]: ", "..\\qwk");
-  op.Answer("Maximum QWK messages total [", "");
-  op.Answer("Maximum QWK messages per section [", "");
+  KeepLimits(op);
   FinishWithoutBoards(op);
   EXPECT_NE(SettingsPart(op.Screen())
                 .find("QWK Packet directory [C:\\BBS\\QWK\\]: notadir\\qwk\n"
@@ -140,13 +136,11 @@ TEST(SettingsDialogueTest, DirectoryLongerThanFortyIsNeitherStoredNorMade) {
   site.WriteStatus(MakeStatus("2.6F"));
   Operator op(site.Options());
   Confirm(op);
-  op.Answer("Board City, State [", "");
-  op.Answer("BBS QWK Packet Filename ID (8 chars) [", "");
+  KeepCityAndId(op);
   op.Answer("QWK Packet directory [C:\\BBS\\QWK\\]: ",
             "\\offline\\mail\\packets\\outgoing\\today\\archive");
   op.Answer("QWK Packet directory [C:\\BBS\\QWK\\]: ", "");
-  op.Answer("Maximum QWK messages total [", "");
-  op.Answer("Maximum QWK messages per section [", "");
+  KeepLimits(op);
   FinishWithoutBoards(op);
   EXPECT_NE(
       SettingsPart(op.Screen())
@@ -170,11 +164,9 @@ TEST(SettingsDialogueTest, ExactlyFortyCharactersIsStoredWhole) {
   ASSERT_EQ(2 + answer.size() + 1, 40u);
   Operator op(site.Options());
   Confirm(op);
-  op.Answer("Board City, State [", "");
-  op.Answer("BBS QWK Packet Filename ID (8 chars) [", "");
+  KeepCityAndId(op);
   op.Answer("QWK Packet directory [", answer);
-  op.Answer("Maximum QWK messages total [", "");
-  op.Answer("Maximum QWK messages per section [", "");
+  KeepLimits(op);
   FinishWithoutBoards(op);
   EXPECT_EQ(GetText(site.Status(), at::kQwkPacketDir), "C:" + answer + "\\");
   EXPECT_TRUE(IsHostDirectory(site.Root() + "/AAAAAAAAAA/BBBBBBBBBB/CCCCCCCCCCCCCC"));
@@ -202,8 +194,7 @@ TEST(SettingsDialogueTest, MessageLimitsOutsideAWordAreAskedAgain) {
     site.WriteStatus(MakeStatus("2.6F"));
     Operator op(site.Options());
     Confirm(op);
-    op.Answer("Board City, State [", "");
-    op.Answer("BBS QWK Packet Filename ID (8 chars) [", "");
+    KeepCityAndId(op);
     op.Answer("QWK Packet directory [", "");
     std::string expectedLines;
     for (const std::string& answer : c.refused) {
@@ -236,8 +227,7 @@ TEST(SettingsDialogueTest, PacketIdThatCannotNameAFileIsAskedAgainAtOnce) {
   op.Answer("BBS QWK Packet Filename ID (8 chars) [SPRING]: ", "..\\evil");
   op.Answer("BBS QWK Packet Filename ID (8 chars) [SPRING]: ", "fall");
   op.Answer("QWK Packet directory [", "");
-  op.Answer("Maximum QWK messages total [", "");
-  op.Answer("Maximum QWK messages per section [", "");
+  KeepLimits(op);
   FinishWithoutBoards(op);
   const std::string refusal =
       "The packet ID may not hold spaces or any of . \" * + , / : ; < = > ? [ \\ ] |\n";
@@ -265,8 +255,7 @@ TEST(SettingsDialogueTest, AnswersAreStoredAsTheFieldsHoldThem) {
   op.Answer("BBS QWK Packet Filename ID (8 chars) [SPRING]: ", "ab");  // shorter: bytes behind kept
   op.Answer("QWK Packet directory [", "d:");  // drive D is not there: cannot be made
   op.Answer("QWK Packet directory [D:\\]: ", "\\");
-  op.Answer("Maximum QWK messages total [", "");
-  op.Answer("Maximum QWK messages per section [", "");
+  KeepLimits(op);
   FinishWithoutBoards(op);
   EXPECT_NE(op.Screen().find("Unable to create directory \"D:\\\""), std::string::npos);
   Bytes expected = status;
