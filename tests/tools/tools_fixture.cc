@@ -1,0 +1,41 @@
+#include "tests/tools/tools_fixture.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "tools/sample_board.h"
+
+namespace qwk::test {
+
+void WriteSample(const BoardSite& site) {
+  std::string error;
+  ASSERT_TRUE(WriteSampleBoard(site.Bbs(), error)) << error;
+}
+
+PtyOptions QwkinfoOptions(const BoardSite& site, std::vector<std::string> args) {
+  PtyOptions options = site.Options();
+  options.program = QWKINFO_BINARY;
+  options.args = std::move(args);
+  return options;
+}
+
+ProcessResult RunQwkinfo(const BoardSite& site, std::vector<std::string> args) {
+  return RunWithoutTerminal(QwkinfoOptions(site, std::move(args)));
+}
+
+std::string FindProgram(std::string_view name) {
+  const char* path = std::getenv("PATH");
+  std::string_view dirs = path != nullptr ? path : "/usr/bin:/bin";
+  while (!dirs.empty()) {
+    const std::size_t end = dirs.find(':');
+    const std::string candidate = std::string(dirs.substr(0, end)) + "/" + std::string(name);
+    if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+    if (end == std::string_view::npos) break;
+    dirs.remove_prefix(end + 1);
+  }
+  return "";
+}
+
+}  // namespace qwk::test

@@ -1,0 +1,25 @@
+#pragma once
+
+// The sample board laid out as C:\BBS, and the companion programs run on it
+// as an operator or a script would.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tests/harness/pty_session.h"
+#include "tests/run/dialogue_fixture.h"
+
+namespace qwk::test {
+
+// STATUS.DAT and MBOARDS.DAT of the sample board in the site's C:\BBS.
+void WriteSample(const BoardSite& site);
+
+// qwkinfo with the site's drive table, started in C:\BBS.
+PtyOptions QwkinfoOptions(const BoardSite& site, std::vector<std::string> args = {});
+ProcessResult RunQwkinfo(const BoardSite& site, std::vector<std::string> args = {});
+
+// The absolute path of a program on PATH, or "" when there is none.
+std::string FindProgram(std::string_view name);
+
+}  // namespace qwk::test

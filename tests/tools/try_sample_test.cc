@@ -1,0 +1,66 @@
+// The first command of README: the sample board converted on a scratch copy,
+// driven as a newcomer would drive it, with the programs of this build.
+
+#include <gtest/gtest.h>
+
+#include <charconv>
+
+#include "tests/tools/tools_fixture.h"
+#include "tools/sample_board.h"
+
+namespace qwk::test {
+namespace {
+
+// The count on the script's line "FILE: N of SIZE bytes changed.", or -1.
+int ChangedBytes(const std::string& screen, const std::string& file, int size) {
+  const std::string lead = "\n" + file + ": ";
+  const std::size_t at = screen.find(lead);
+  if (at == std::string::npos) return -1;
+  const char* first = screen.data() + at + lead.size();
+  int count = -1;
+  const auto [end, error] = std::from_chars(first, screen.data() + screen.size(), count);
+  if (error != std::errc{}) return -1;
+  const std::string rest = " of " + std::to_string(size) + " bytes changed.\n";
+  if (static_cast<std::size_t>(screen.data() + screen.size() - end) < rest.size()) return -1;
+  return std::string_view(end, rest.size()) == rest ? count : -1;
+}
+
+TEST(TrySampleTest, ConvertsACopyAndShowsWhatChanged) {
+  PtyOptions options;
+  options.program = std::string("/bin/bash");
+  options.args = {std::string(QWKCONV_SOURCE_DIR) + "/tools/try_sample.sh"};
+  options.workingDirectory = std::string(1, '/');
+  options.env["QWKCONV_BUILT"] = QWKCONV_BUILD_DIR;
+  options.rows = 50;
+  Operator op(options);
+  ASSERT_TRUE(op.Started());
+  ASSERT_TRUE(op.WaitFor("Version tag     2.6E\n")) << op.Screen();
+  op.Press("Press Enter to start qwkconv ... ", "\r");
+  op.Press("Do you wish to continue (Y/N) ? ", "Y");
+  op.Answer("Board City, State []: ", "Millbrook, VT");
+  op.Answer("BBS QWK Packet Filename ID (8 chars) []: ", "MILLBRK");
+  op.Answer("QWK Packet directory []: ", "");
+  op.Answer("Maximum QWK messages total [2000]: ", "");
+  op.Answer("Maximum QWK messages per section [2000]: ", "");
+  op.Press("Update QWK message board fields (Y/N) ? ", "Y");
+  for (int board = 0; board < 12; ++board) op.Answer("QWK Board Name (10 chars) [", "");
+  ASSERT_TRUE(op.WaitFor("qwkconv ended with exit code 0.")) << op.Screen();
+  EXPECT_EQ(op.Finish(), 0) << op.Screen();
+  const std::string screen = op.Screen();
+  for (const char* line :
+       {"-Version tag     2.6E\n", "+Version tag     2.6F\n", "+City, state     Millbrook, VT\n",
+        "+QWK packet dir  C:\\BBS\\\n", "-     2      0              Programming Languages\n",
+        "+     2      2  PROGRAMMIN  Programming Languages\n"})
+    EXPECT_NE(screen.find(line), std::string::npos) << line << "\n" << screen;
+  // Some bytes changed in each file, counted over the whole file.
+  EXPECT_GT(ChangedBytes(screen, "STATUS.DAT", 6253), 0) << screen;
+  EXPECT_GT(ChangedBytes(screen, "MBOARDS.DAT", 6060), 0) << screen;
+
+  // The sample the copy was made from is as make_sample_board makes it.
+  const StatusRec pristine = MakeSampleStatus();
+  EXPECT_EQ(ReadFileBytes(std::string(QWKCONV_BUILD_DIR) + "/sample/BBS/STATUS.DAT"),
+            Bytes(pristine.bytes.begin(), pristine.bytes.end()));
+}
+
+}  // namespace
+}  // namespace qwk::test

@@ -1,0 +1,136 @@
+#include "tools/board_info.h"
+
+#include "platform/dos_files.h"
+#include "platform/drives.h"
+#include "run/settings.h"
+#include "store/record_file.h"
+#include "tools/info_output.h"
+#include "util/text.h"
+
+namespace qwk {
+namespace {
+
+// Read only, compatibility mode: the access bits of DOS open mode 0.
+constexpr std::uint8_t kReadOnlyOpenMode = 0;
+
+// Paths come from the record: shown as glyphs, never as raw bytes that a
+// terminal could take for a control sequence.
+std::string Shown(Text text) {
+  return Utf8Text(text);
+}
+
+// Opens the file and tells its size; the caller closes it.
+int OpenForReading(RecordFile& file, Text name, std::uint16_t recordSize, std::uint32_t& size) {
+  const int result = Open(file, name, recordSize);
+  if (result != 0) return result;
+  return DosFileSize(file.handle, size);
+}
+
+bool ReadStatus(BoardInfo& info, std::string& error) {
+  RecordFile file;
+  std::uint32_t size = 0;
+  int result = OpenForReading(file, StatusFileName(), kStatusRecSize, size);
+  if (result == 0 && size < kStatusRecSize) {
+    Close(file);
+    error = Shown(info.statusFile) + ": " + std::to_string(size) +
+            " bytes, shorter than one system record (" + std::to_string(kStatusRecSize) + " bytes)";
+    return false;
+  }
+  if (result == 0) result = Read(file, info.status.bytes);
+  Close(file);
+  if (result != 0) {
+    error = Shown(info.statusFile) + ": " + DosErrorText(result);
+    return false;
+  }
+  return true;
+}
+
+bool ReadBoards(BoardInfo& info, std::string& error) {
+  const Text name = BoardFileName(info.status);
+  if (name.Length() > kMaxRecordFileName) {
+    // The conversion refuses such a path rather than cut it; so does the viewer.
+    error = Shown(info.boardFile) + ": path longer than " + std::to_string(kMaxRecordFileName) +
+            " characters (STATUS.DAT places MBOARDS.DAT in \"" + Shown(BoardFileDir(info.status)) +
+            "\")";
+    return false;
+  }
+  RecordFile file;
+  std::uint32_t size = 0;
+  int result = OpenForReading(file, name, kBoardRecSize, size);
+  if (result == 0) {
+    const std::uint32_t count = size / kBoardRecSize;
+    info.trailingBytes = size % kBoardRecSize;
+    info.boards.resize(count);
+    for (std::uint32_t record = 0; record < count && result == 0; ++record) {
+      result = Seek(file, record);
+      if (result == 0) result = Read(file, info.boards[record].bytes);
+    }
+  }
+  Close(file);
+  if (result != 0) {
+    error = Shown(info.boardFile) + ": " + DosErrorText(result) +
+            " (STATUS.DAT places MBOARDS.DAT in \"" + Shown(BoardFileDir(info.status)) + "\")";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string DosErrorText(int code) {
+  switch (code) {
+    case 2:
+      return "not found (DOS error 2)";
+    case 3:
+      return "path not found (DOS error 3)";
+    case 4:
+      return "no free file handle (DOS error 4)";
+    case 5:
+      return "access denied (DOS error 5)";
+    case 100:
+      return "read past the end of the file (error 100)";
+    case 150:
+      return "disk write-protected (error 150)";
+    case 152:
+      return "drive not ready (error 152)";
+    case 162:
+      return "device failure (error 162)";
+    default:
+      return "DOS error " + std::to_string(code);
+  }
+}
+
+bool EnterBoardDirectory(Text directory, std::string& error) {
+  directory = TrimBlanks(directory);
+  if (directory.Empty()) return true;
+  Text path = directory;
+  // "C:\BBS\" names the directory C:\BBS; "C:\" stays the root.
+  if (path.Length() > 1 && path.Last() == '\\' && path.At(path.Length() - 1) != ':') {
+    path.length = static_cast<std::uint8_t>(path.length - 1);
+  }
+  int drive = 0;
+  std::string canonical;
+  if (CanonicalDosPath(path.View(), drive, canonical) != 0 || !DosSelectDrive(drive) ||
+      DosChangeDirectory(canonical) != 0) {
+    error = "no such directory: " + Shown(directory);
+    return false;
+  }
+  return true;
+}
+
+bool ReadBoardInfo(BoardInfo& info, std::string& error) {
+  // The open mode is process-wide: every open here is read only, and the
+  // mode goes back to what it was.
+  const std::uint8_t savedOpenMode = OpenMode;
+  OpenMode = kReadOnlyOpenMode;
+  info.statusFile = ExpandPath(StatusFileName());
+  bool read = ReadStatus(info, error);
+  if (read) {
+    info.boardFile = ExpandPath(BoardFileName(info.status));
+    read = ReadBoards(info, error);
+  }
+  OpenMode = savedOpenMode;
+  return read;
+}
+
+}  // namespace qwk

@@ -1,0 +1,38 @@
+#pragma once
+
+// What qwkinfo reads from a board directory: the system record of STATUS.DAT
+// and every whole record of MBOARDS.DAT, found as the conversion finds them.
+// Both files are opened read only (open mode 0) and nothing is ever written.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "store/board_rec.h"
+#include "store/status_rec.h"
+#include "util/short_string.h"
+
+namespace qwk {
+
+struct BoardInfo {
+  Text statusFile;  // full DOS path of STATUS.DAT, as shown
+  StatusRec status;
+  Text boardFile;  // full DOS path of MBOARDS.DAT, from BoardFileName
+  std::vector<BoardRec> boards;
+  std::uint32_t trailingBytes = 0;  // a partial record behind the last whole one
+};
+
+// Makes the DOS directory the current drive and directory, as if the
+// operator had changed to it before running the conversion. An empty path
+// keeps the current directory. False with a one-line `error`.
+bool EnterBoardDirectory(Text directory, std::string& error);
+
+// Reads STATUS.DAT of the current directory and MBOARDS.DAT from where
+// STATUS.DAT places it. False with a one-line `error` when either file is
+// missing or cannot be read, or STATUS.DAT is shorter than one record.
+bool ReadBoardInfo(BoardInfo& info, std::string& error);
+
+// "file not found" and the like, for a DOS result code.
+std::string DosErrorText(int code);
+
+}  // namespace qwk

@@ -1,0 +1,141 @@
+#include "tools/info_output.h"
+
+#include <array>
+#include <charconv>
+#include <string_view>
+
+#include "console/cp437.h"
+#include "run/boards.h"
+
+namespace qwk {
+namespace {
+
+constexpr std::size_t kLabelWidth = 16;
+constexpr std::size_t kQwkNameWidth = board_field::kQwkNameCapacity;
+
+std::string Number(std::uint64_t value) {
+  std::array<char, 24> digits{};
+  const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
+  return std::string(digits.data(), end);
+}
+
+std::string RightAligned(std::string text, std::size_t width) {
+  if (text.size() < width) text.insert(0, width - text.size(), ' ');
+  return text;
+}
+
+// Padding only where something follows, so no line ends in blanks that the
+// record does not hold.
+void AddSetting(std::string& out, std::string_view label, const std::string& value) {
+  out += label;
+  if (!value.empty()) {
+    out.append(kLabelWidth - label.size(), ' ');
+    out += value;
+  }
+  out += '\n';
+}
+
+std::string ShownTitle(const BoardRec& board) {
+  return Utf8Text(StripCodePairs(Title(board)));
+}
+
+std::string BoardCount(std::size_t count) {
+  return Number(count) + (count == 1 ? " board" : " boards");
+}
+
+}  // namespace
+
+std::string Utf8Text(Text text) {
+  std::string out;
+  for (char ch : text.View()) out += Cp437Glyph(static_cast<std::uint8_t>(ch));
+  return out;
+}
+
+std::string JsonString(Text text) {
+  constexpr std::string_view kHex = "0123456789abcdef";
+  std::string out = "\"";
+  for (char ch : text.View()) {
+    const auto byte = static_cast<std::uint8_t>(ch);
+    if (byte == '"' || byte == '\\') {
+      out += '\\';
+      out += ch;
+    } else if (byte < 0x20) {
+      out += "\\u00";
+      out += kHex[byte >> 4];
+      out += kHex[byte & 0x0F];
+    } else {
+      out += Cp437Glyph(byte);
+    }
+  }
+  out += '"';
+  return out;
+}
+
+std::string InfoText(const BoardInfo& info) {
+  const StatusRec& status = info.status;
+  std::string out;
+  AddSetting(out, "STATUS.DAT", Utf8Text(info.statusFile));
+  AddSetting(out, "Version tag", Utf8Text(VersionTag(status)));
+  AddSetting(out, "City, state", Utf8Text(CityState(status)));
+  AddSetting(out, "QWK packet ID", Utf8Text(QwkPacketId(status)));
+  AddSetting(out, "QWK packet dir", Utf8Text(QwkPacketDir(status)));
+  AddSetting(out, "QWK max total", Number(QwkMaxTotal(status)));
+  AddSetting(out, "QWK max/section", Number(QwkMaxPerSection(status)));
+  AddSetting(out, "Network type", Utf8Text(NetworkType(status)));
+  AddSetting(out, "Multi-node", MultiNode(status) ? "on" : "off");
+  AddSetting(out, "Node number", Number(NodeNumber(status)));
+  out += '\n';
+  AddSetting(out, "MBOARDS.DAT", Utf8Text(info.boardFile) + ", " + BoardCount(info.boards.size()));
+  out += "Record   Conf  QWK name    Title\n";
+  for (std::size_t record = 0; record < info.boards.size(); ++record) {
+    const BoardRec& board = info.boards[record];
+    const Text qwkName = QwkName(board);
+    const std::string title = ShownTitle(board);
+    std::string line = RightAligned(Number(record), 6) + "  " +
+                       RightAligned(Number(QwkConference(board)), 5) + "  " + Utf8Text(qwkName);
+    if (!title.empty()) {
+      // Each byte of the name is one character on the screen.
+      if (qwkName.Length() < kQwkNameWidth) line.append(kQwkNameWidth - qwkName.Length(), ' ');
+      line += "  " + title;
+    }
+    out += line + '\n';
+  }
+  if (info.trailingBytes != 0) {
+    out += Number(info.trailingBytes) +
+           " bytes after the last whole record make no board; they are left as they are.\n";
+  }
+  return out;
+}
+
+std::string InfoJson(const BoardInfo& info) {
+  const StatusRec& status = info.status;
+  std::string out = "{\n  \"status\": {\n";
+  out += "    \"file\": " + JsonString(info.statusFile) + ",\n";
+  out += "    \"versionTag\": " + JsonString(VersionTag(status)) + ",\n";
+  out += "    \"cityState\": " + JsonString(CityState(status)) + ",\n";
+  out += "    \"qwkPacketId\": " + JsonString(QwkPacketId(status)) + ",\n";
+  out += "    \"qwkPacketDir\": " + JsonString(QwkPacketDir(status)) + ",\n";
+  out += "    \"qwkMaxTotal\": " + Number(QwkMaxTotal(status)) + ",\n";
+  out += "    \"qwkMaxPerSection\": " + Number(QwkMaxPerSection(status)) + ",\n";
+  out += "    \"networkType\": " + JsonString(NetworkType(status)) + ",\n";
+  out += std::string("    \"multiNode\": ") + (MultiNode(status) ? "true" : "false") + ",\n";
+  out += "    \"nodeNumber\": " + Number(NodeNumber(status)) + "\n";
+  out += "  },\n  \"boards\": {\n";
+  out += "    \"file\": " + JsonString(info.boardFile) + ",\n";
+  out += "    \"count\": " + Number(info.boards.size()) + ",\n";
+  out += "    \"trailingBytes\": " + Number(info.trailingBytes) + ",\n";
+  out += "    \"records\": [";
+  for (std::size_t record = 0; record < info.boards.size(); ++record) {
+    const BoardRec& board = info.boards[record];
+    out += record == 0 ? "\n" : ",\n";
+    out += "      {\"record\": " + Number(record) +
+           ", \"conference\": " + Number(QwkConference(board)) +
+           ", \"qwkName\": " + JsonString(QwkName(board)) +
+           ", \"title\": " + JsonString(StripCodePairs(Title(board))) + "}";
+  }
+  out += info.boards.empty() ? "]\n" : "\n    ]\n";
+  out += "  }\n}\n";
+  return out;
+}
+
+}  // namespace qwk

@@ -1,0 +1,24 @@
+#pragma once
+
+// qwkinfo's two forms of the same report: a text for the operator, and JSON
+// for scripts. Both are UTF-8; the record's texts are code page 437.
+
+#include <string>
+
+#include "tools/board_info.h"
+#include "util/short_string.h"
+
+namespace qwk {
+
+// Every byte as the character a DOS screen shows for it, control bytes as
+// their glyphs, so no byte of a data file acts on the terminal.
+std::string Utf8Text(Text text);
+
+// A quoted JSON string: bytes below 0x20 are the control characters
+// U+0000-U+001F, escaped; every other byte is its code-page-437 character.
+std::string JsonString(Text text);
+
+std::string InfoText(const BoardInfo& info);
+std::string InfoJson(const BoardInfo& info);
+
+}  // namespace qwk

@@ -1,0 +1,105 @@
+// qwkinfo: shows the QWK settings of a board's STATUS.DAT and the QWK
+// conference and name of every board in its MBOARDS.DAT, so the operator can
+// check a conversion before and after. It only reads.
+
+#include <string>
+#include <string_view>
+
+#include "platform/drives.h"
+#include "platform/process.h"
+#include "tools/board_info.h"
+#include "tools/info_output.h"
+#include "util/text.h"
+
+namespace {
+
+constexpr std::string_view kVersionText = "qwkinfo " QWKCONV_VERSION "\n";
+
+constexpr std::string_view kHelpText =
+    "Usage: qwkinfo [--json] [DIRECTORY]\n"
+    "       qwkinfo --help | --version\n"
+    "\n"
+    "Shows what a ZELBOR board holds for QWK off-line mail: the settings in\n"
+    "STATUS.DAT (version tag, city and state, packet ID, packet directory, the\n"
+    "two message limits, network type, multi-node, node number) and, for every\n"
+    "board in MBOARDS.DAT, its record number, QWK conference number, QWK name\n"
+    "and title (without its colour codes). It only reads: both files are\n"
+    "opened read only and nothing is written.\n"
+    "\n"
+    "DIRECTORY is the board's DOS directory, such as C:\\BBS; without it the\n"
+    "current directory is the board's. MBOARDS.DAT is found where STATUS.DAT\n"
+    "places it, as qwkconv finds it. Drives come from QWKCONV_DRIVES, as for\n"
+    "qwkconv: for a board copied from C:\\BBS into /srv/bbs, from anywhere\n"
+    "under /srv,\n"
+    "    QWKCONV_DRIVES='C=/srv' qwkinfo 'C:\\BBS'\n"
+    "\n"
+    "  --json     the same report as JSON, for scripts\n"
+    "  --help     this text\n"
+    "  --version  the version\n"
+    "\n"
+    "Exit codes:\n"
+    "    0  the report was shown\n"
+    "    1  STATUS.DAT or MBOARDS.DAT is missing or cannot be read, or\n"
+    "       STATUS.DAT is shorter than one record (the reason on standard error)\n"
+    "    2  bad arguments or a bad drive table\n"
+    "    3  the report was shown, but MBOARDS.DAT ends in a partial record\n";
+
+void Fail(const std::string& message) {
+  qwk::WriteStandardError("qwkinfo: " + message + "\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bool json = false;
+  bool haveDirectory = false;
+  qwk::Text directory;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--help") {
+      qwk::WriteStandardOutput(kHelpText);
+      return 0;
+    }
+    if (arg == "--version") {
+      qwk::WriteStandardOutput(kVersionText);
+      return 0;
+    }
+    if (arg == "--json") {
+      json = true;
+    } else if (arg.starts_with("-") || haveDirectory) {
+      Fail("unexpected argument \"" + std::string(arg) + "\" (see qwkinfo --help)");
+      return 2;
+    } else if (arg.size() > qwk::Text::kCapacity) {
+      // Cut short, the path could name another directory.
+      Fail("directory path longer than 255 characters");
+      return 2;
+    } else {
+      directory = arg;
+      haveDirectory = true;
+    }
+  }
+
+  std::string error;
+  if (!qwk::InitDrives(error)) {
+    Fail(error);
+    return 2;
+  }
+  qwk::BuildUpperTable();
+  if (!qwk::EnterBoardDirectory(directory, error)) {
+    Fail(error);
+    return 1;
+  }
+  qwk::BoardInfo info;
+  if (!qwk::ReadBoardInfo(info, error)) {
+    Fail(error);
+    return 1;
+  }
+  qwk::WriteStandardOutput(json ? qwk::InfoJson(info) : qwk::InfoText(info));
+  if (info.trailingBytes != 0) {
+    Fail(qwk::Utf8Text(info.boardFile) + ": ends in " + std::to_string(info.trailingBytes) +
+         " bytes that make no whole board record of " + std::to_string(qwk::kBoardRecSize) +
+         " bytes; the copy may be cut short");
+    return 3;
+  }
+  return 0;
+}

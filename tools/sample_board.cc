@@ -1,0 +1,134 @@
+#include "tools/sample_board.h"
+
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <span>
+#include <system_error>
+
+#include "store/record_field.h"
+
+namespace qwk {
+namespace {
+
+// Room behind the length byte of the fields the conversion only reads: up to
+// the next field of the record.
+constexpr std::size_t kFallbackDirCapacity =
+    status_field::kBoardFileDir - status_field::kFallbackDir - 1;
+constexpr std::size_t kBoardFileDirCapacity =
+    status_field::kVersionTag - status_field::kBoardFileDir - 1;
+constexpr std::size_t kTitleCapacity = board_field::kAltName - board_field::kTitle - 1;
+constexpr std::size_t kAltNameCapacity = board_field::kQwkConference - board_field::kAltName - 1;
+
+// Filler from a fixed generator: minstd_rand is defined to the last bit, so
+// every machine makes the same sample.
+void Fill(std::span<std::uint8_t> bytes, std::uint32_t seed) {
+  std::minstd_rand random(seed);
+  for (std::uint8_t& byte : bytes) byte = static_cast<std::uint8_t>(random() >> 7);
+}
+
+struct SampleBoard {
+  std::string_view title;  // code page 437, with code pairs (byte 3 and a colour digit)
+  std::string_view altName;
+};
+
+// Titles as a 2.6E sysop typed them. The code pairs colour the title on the
+// board's own screens; the conversion shows the title without them.
+constexpr std::array<SampleBoard, 12> kSampleBoards = {{
+    {"\x03"
+     "1General \x03"
+     "2Discussion",
+     "General"},
+    {"\x03"
+     "4\xCD\xCD Sysop's Corner \xCD\xCD",
+     ""},
+    {"Programming Languages", "Programming Languages"},
+    {"Caf\x82 Fran\x87"
+     "ais",
+     "Cafe"},
+    {"\x03"
+     "3Amiga & Atari ST",
+     "   "},
+    {"M\x81nchen & Z\x81rich", "Alps"},
+    {"Espa\xA4ol", "espanol"},
+    {"\xC4\xC4 Buy & Sell \xC4\xC4", "For Sale"},
+    {"\xC9\xCD\xBB Files & Uploads \xC8\xCD\xBC", "Files & Uploads Area"},
+    {"\x03"
+     "5Ham Radio \x03"
+     "6\xB3 Packet",
+     "HAMRADIO"},
+    {"\x03\x03"
+     "Sm\x94rg\x86sbord",
+     "Kitchen Table Talk"},
+    {"\x03"
+     "7Local Events\x03",
+     ""},
+}};
+
+bool WriteHostFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
+                   std::string& error) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  if (!out) {
+    error = "cannot write " + path.string();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+StatusRec MakeSampleStatus() {
+  StatusRec status;
+  Fill(status.bytes, 0x26E);
+  SetVersionTag(status, "2.6E");
+  WriteTextField(status.bytes, status_field::kBoardFileDir, kBoardFileDirCapacity, "C:\\BBS\\");
+  WriteTextField(status.bytes, status_field::kFallbackDir, kFallbackDirCapacity, "");
+  SetNetworkType(status, "NONET");
+  status.bytes[status_field::kNodeNumber] = 1;
+  status.bytes[status_field::kMultiNode] = 0;
+  // 2.6E has no QWK settings yet: the fields are empty, the limits zero.
+  SetCityState(status, "");
+  SetQwkPacketId(status, "");
+  SetQwkPacketDir(status, "");
+  SetQwkMaxTotal(status, 0);
+  SetQwkMaxPerSection(status, 0);
+  return status;
+}
+
+std::vector<BoardRec> MakeSampleBoards() {
+  std::vector<BoardRec> boards;
+  boards.reserve(kSampleBoards.size());
+  for (std::size_t i = 0; i < kSampleBoards.size(); ++i) {
+    BoardRec board;
+    Fill(board.bytes, static_cast<std::uint32_t>(0xB0A2D + i));
+    WriteTextField(board.bytes, board_field::kTitle, kTitleCapacity, kSampleBoards[i].title);
+    WriteTextField(board.bytes, board_field::kAltName, kAltNameCapacity, kSampleBoards[i].altName);
+    // Boards from before QWK: no conference number, no QWK name.
+    SetQwkConference(board, 0);
+    SetQwkName(board, "");
+    boards.push_back(board);
+  }
+  return boards;
+}
+
+bool WriteSampleBoard(const std::string& hostDirectory, std::string& error) {
+  const std::filesystem::path directory(hostDirectory);
+  std::error_code failure;
+  std::filesystem::create_directories(directory, failure);
+  if (failure) {
+    error = "cannot create " + hostDirectory + ": " + failure.message();
+    return false;
+  }
+  const StatusRec status = MakeSampleStatus();
+  if (!WriteHostFile(directory / kSampleStatusFile, status.bytes, error)) return false;
+  std::vector<std::uint8_t> boards;
+  for (const BoardRec& board : MakeSampleBoards())
+    boards.insert(boards.end(), board.bytes.begin(), board.bytes.end());
+  return WriteHostFile(directory / kSampleBoardsFile, boards, error);
+}
+
+}  // namespace qwk

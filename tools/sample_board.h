@@ -1,0 +1,29 @@
+#pragma once
+
+// A sample board as a 2.6E installation in C:\BBS leaves it: a STATUS.DAT
+// from before QWK and a dozen message boards with what real boards carry
+// (colour code pairs in titles, code-page-437 letters and line characters,
+// empty, blank and long AltNames). Every byte the records do not name is
+// filler from a fixed sequence, so the sample is the same on every machine
+// and a changed byte outside the QWK fields stands out.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "store/board_rec.h"
+#include "store/status_rec.h"
+
+namespace qwk {
+
+inline constexpr std::string_view kSampleStatusFile = "STATUS.DAT";
+inline constexpr std::string_view kSampleBoardsFile = "MBOARDS.DAT";
+
+StatusRec MakeSampleStatus();
+std::vector<BoardRec> MakeSampleBoards();
+
+// Writes STATUS.DAT and MBOARDS.DAT into the host directory, creating it when
+// missing and replacing files of those names. False with a one-line `error`.
+bool WriteSampleBoard(const std::string& hostDirectory, std::string& error);
+
+}  // namespace qwk

@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# Tries qwkconv on a scratch copy of the sample board: builds the programs,
+# makes the sample (a 2.6E board that lived in C:\BBS), lets you run the
+# conversion on the copy, then shows what changed. The sample itself and
+# your own files are never touched.
+#
+# Needs cmake and a C++20 compiler. Builds in build-sample/; with
+# QWKCONV_BUILT=DIR it takes the programs already built in DIR instead.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build=${QWKCONV_BUILT:-build-sample}
+case $build in /*) ;; *) build=$PWD/$build ;; esac
+if [ -z "${QWKCONV_BUILT:-}" ]; then
+  echo "Building qwkconv, qwkinfo and make_sample_board in $build ..."
+  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DQWKCONV_TESTS=OFF >/dev/null
+  cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" \
+    --target qwkconv qwkinfo make_sample_board >/dev/null
+fi
+# Each program in its folder of the build, or at the build's top.
+built() {
+  if [ -x "$build/$2/$1" ]; then echo "$build/$2/$1"; else echo "$build/$1"; fi
+}
+qwkconv=$(built qwkconv app)
+qwkinfo=$(built qwkinfo tools)
+make_sample_board=$(built make_sample_board tools)
+
+# The pristine sample, made afresh, and the copy that the conversion works on.
+sample=$build/sample
+work=$build/try
+rm -rf "$sample" "$work"
+"$make_sample_board" "$sample/BBS"
+mkdir -p "$work"
+cp -R "$sample/BBS" "$work/BBS"
+
+# Drive C: is the scratch directory, so the copy is C:\BBS, where the
+# sample's STATUS.DAT says the board lives.
+export QWKCONV_DRIVES="C=$work"
+cd "$work/BBS"
+"$qwkinfo" >"$work/before.txt"
+
+echo
+echo "The sample board (qwkinfo, C:\\BBS = $work/BBS):"
+echo
+cat "$work/before.txt"
+echo
+echo "Now qwkconv runs on the copy. Answer its questions; Enter keeps the"
+echo "value in brackets. Ctrl-C stops it without writing STATUS.DAT."
+echo
+printf 'Press Enter to start qwkconv ... '
+read -r _ || true
+
+status=0
+"$qwkconv" || status=$?
+echo
+echo "qwkconv ended with exit code $status."
+
+"$qwkinfo" >"$work/after.txt" || true
+echo
+echo "What changed (qwkinfo before and after):"
+echo
+diff -u --label before --label after "$work/before.txt" "$work/after.txt" || true
+echo
+for file in STATUS.DAT MBOARDS.DAT; do
+  changed=$(cmp -l "$sample/BBS/$file" "$work/BBS/$file" 2>/dev/null | wc -l || true)
+  echo "$file: $changed of $(wc -c <"$sample/BBS/$file") bytes changed."
+done
+echo
+echo "The converted copy stays in $work/BBS; the untouched sample in $sample/BBS."
