@@ -17,13 +17,9 @@ if [ -z "${QWKCONV_BUILT:-}" ]; then
   cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" \
     --target qwkconv qwkinfo make_sample_board >/dev/null
 fi
-# Each program in its folder of the build, or at the build's top.
-built() {
-  if [ -x "$build/$2/$1" ]; then echo "$build/$2/$1"; else echo "$build/$1"; fi
-}
-qwkconv=$(built qwkconv app)
-qwkinfo=$(built qwkinfo tools)
-make_sample_board=$(built make_sample_board tools)
+qwkconv=$build/qwkconv
+qwkinfo=$build/qwkinfo
+make_sample_board=$build/make_sample_board
 
 # The pristine sample, made afresh, and the copy that the conversion works on.
 sample=$build/sample
