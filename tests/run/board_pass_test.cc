@@ -268,5 +268,44 @@ TEST(BoardPassTest, CtrlCInThePassKeepsTheBoardsBeforeAndTouchesTheRest) {
   EXPECT_EQ(site.Status(), status);
 }
 
+TEST(BoardPassTest, BoardsBehindTheFirst65536AreLeftAsTheyAre) {
+  BoardSite site;
+  site.WriteStatus(MakeStatus("2.6E"));
+  constexpr std::size_t kBoards = 65536 + 2;
+  std::vector<Bytes> boards;
+  boards.reserve(kBoards);
+  for (std::size_t i = 0; i < kBoards; ++i) {
+    boards.push_back(MakeBoard("B", "", 0, "", static_cast<std::uint32_t>(i)));
+  }
+  site.WriteBoards(boards);
+  Operator op(site.Options());
+  StartBoardPass(op);
+  ASSERT_TRUE(op.WaitFor("QWK Board Name (10 chars) [QWK000]: "));
+  // Every board answered by type-ahead, a block of keys at a time.
+  const std::string block(1024, '\r');
+  for (std::size_t typed = 0; typed < 65536; typed += block.size()) op.Session().Type(block);
+  EXPECT_EQ(op.Session().Wait(300s), 0);
+  const std::string screen = op.Screen();
+  EXPECT_NE(screen.find("B #65535\nQWK Board Name (10 chars) [QWK65535]: \n\n"
+                        "[> 2 boards after board #65535 were left unchanged: "
+                        "QWK counts 65536 boards at most.\n"),
+            std::string::npos)
+      << screen.substr(screen.size() > 2000 ? screen.size() - 2000 : 0);
+  EXPECT_EQ(screen.find("B #0\nQWK Board Name (10 chars) [QWK000]", screen.find("B #65535")),
+            std::string::npos)
+      << "the board number wrapped round";
+  const Bytes after = site.Boards();
+  ASSERT_EQ(after.size(), kBoards * kBoardSize);
+  // The last visited board got its number; the two behind it are untouched.
+  Bytes last = boards[65535];
+  PutWord(last, at::kQwkConference, 65535);
+  PutText(last, at::kQwkName, "QWK65535");
+  EXPECT_TRUE(std::equal(last.begin(), last.end(), after.begin() + 65535 * kBoardSize));
+  EXPECT_TRUE(
+      std::equal(boards[65536].begin(), boards[65536].end(), after.begin() + 65536 * kBoardSize));
+  EXPECT_TRUE(
+      std::equal(boards[65537].begin(), boards[65537].end(), after.begin() + 65537 * kBoardSize));
+}
+
 }  // namespace
 }  // namespace qwk::test
