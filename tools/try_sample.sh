@@ -62,4 +62,5 @@ for file in STATUS.DAT MBOARDS.DAT; do
   echo "$file: $changed of $(wc -c <"$sample/BBS/$file") bytes changed."
 done
 echo
-echo "The converted copy stays in $work/BBS; the untouched sample in $sample/BBS."
+echo "The converted copy stays in $work/BBS,"
+echo "the untouched sample in $sample/BBS."
