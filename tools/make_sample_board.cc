@@ -14,8 +14,9 @@ constexpr std::string_view kUsage =
     "Usage: make_sample_board DIRECTORY\n"
     "\n"
     "Writes STATUS.DAT (version 2.6E, BoardFileDir C:\\BBS\\) and MBOARDS.DAT\n"
-    "(12 boards) into DIRECTORY, creating it when missing and replacing files of\n"
-    "those names. Map the directory's parent as drive C: to see it as C:\\BBS.\n";
+    "(12 boards) into DIRECTORY, creating it when missing. A directory that\n"
+    "holds either file already is refused, so no board is ever overwritten.\n"
+    "Map the directory's parent as drive C: to see it as C:\\BBS.\n";
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "tools/sample_board.h"
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <fstream>
@@ -66,6 +67,13 @@ constexpr std::array<SampleBoard, 12> kSampleBoards = {{
      ""},
 }};
 
+bool SameNameIgnoringCase(std::string_view name, std::string_view upper) {
+  return name.size() == upper.size() &&
+         std::equal(name.begin(), name.end(), upper.begin(), [](char ch, char up) {
+           return (ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch) == up;
+         });
+}
+
 bool WriteHostFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
                    std::string& error) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -121,6 +129,22 @@ bool WriteSampleBoard(const std::string& hostDirectory, std::string& error) {
   std::filesystem::create_directories(directory, failure);
   if (failure) {
     error = "cannot create " + hostDirectory + ": " + failure.message();
+    return false;
+  }
+  // A real board's files are the operator's only copy: the sample goes only
+  // where none lies, in any letter case, since the board finds them so.
+  for (const auto& entry : std::filesystem::directory_iterator(directory, failure)) {
+    const std::string name = entry.path().filename().string();
+    for (const std::string_view dataFile : {kSampleStatusFile, kSampleBoardsFile}) {
+      if (SameNameIgnoringCase(name, dataFile)) {
+        error = hostDirectory + " already holds " + name +
+                "; the sample is only made where no board is";
+        return false;
+      }
+    }
+  }
+  if (failure) {
+    error = "cannot read " + hostDirectory + ": " + failure.message();
     return false;
   }
   const StatusRec status = MakeSampleStatus();

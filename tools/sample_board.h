@@ -23,7 +23,8 @@ StatusRec MakeSampleStatus();
 std::vector<BoardRec> MakeSampleBoards();
 
 // Writes STATUS.DAT and MBOARDS.DAT into the host directory, creating it when
-// missing and replacing files of those names. False with a one-line `error`.
+// missing. Refuses a directory that holds either file already, in any letter
+// case. False with a one-line `error`.
 bool WriteSampleBoard(const std::string& hostDirectory, std::string& error);
 
 }  // namespace qwk

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <set>
 
 #include "tests/tools/tools_fixture.h"
@@ -100,12 +101,23 @@ TEST(SampleBoardTest, IsTheSameOnEveryRun) {
   EXPECT_EQ(ReadFileBytes(dir / "one/STATUS.DAT"), Bytes(status.bytes.begin(), status.bytes.end()));
 }
 
-TEST(SampleBoardTest, ReplacesAnOlderSampleWhole) {
-  TempDir dir;
-  ASSERT_TRUE(MakeHostDirectory(dir / "BBS"));
-  ASSERT_TRUE(WriteFileBytes(dir / "BBS/MBOARDS.DAT", Bytes(40 * kBoardSize, 0x55)));
-  ASSERT_EQ(MakeSampleBoard({dir / "BBS"}).exitCode, 0);
-  EXPECT_EQ(ReadFileBytes(dir / "BBS/MBOARDS.DAT").size(), kSampleBoardCount * kBoardSize);
+TEST(SampleBoardTest, NeverOverwritesABoard) {
+  for (const char* existing : {"STATUS.DAT", "mboards.dat", "Status.Dat"}) {
+    TempDir dir;
+    ASSERT_TRUE(MakeHostDirectory(dir / "BBS"));
+    const Bytes board(40 * kBoardSize, 0x55);
+    ASSERT_TRUE(WriteFileBytes(dir / (std::string("BBS/") + existing), board));
+    const ProcessResult result = MakeSampleBoard({dir / "BBS"});
+    EXPECT_EQ(result.exitCode, 1) << existing;
+    EXPECT_NE(result.standardError.find(std::string("already holds ") + existing),
+              std::string::npos)
+        << result.standardError;
+    EXPECT_EQ(ReadFileBytes(dir / (std::string("BBS/") + existing)), board) << existing;
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "BBS"),
+                            std::filesystem::directory_iterator()),
+              1)
+        << "nothing else written beside " << existing;
+  }
 }
 
 TEST(SampleBoardTest, RefusesBadArguments) {
