@@ -57,6 +57,16 @@ constexpr int kGeneralFailure = 162;
 constexpr int kHandleLimit = 256;
 std::bitset<kHandleLimit> openHandles;
 
+// The file position of each handle is kept here rather than in the host, so
+// a seek costs no host call and a record moves with one call at its place.
+// A handle on a device that cannot seek keeps the host's own position, and
+// its seek fails as the host's does.
+struct HandlePosition {
+  bool kept = false;
+  off_t offset = 0;
+};
+std::array<HandlePosition, kHandleLimit> positions;
+
 bool IsOpenHandle(DosHandle handle) {
   return handle >= 0 && handle < kHandleLimit && openHandles.test(static_cast<std::size_t>(handle));
 }
@@ -82,6 +92,19 @@ int Transfer(DosHandle handle, std::size_t size, int shortResult, std::size_t& t
   if (count < 0) return TransferError(errno);
   transferred = static_cast<std::size_t>(count);
   return transferred < size ? shortResult : 0;
+}
+
+// One host call at the handle's position, which then moves on by the bytes
+// that moved, as the host's own position does.
+template <typename Pointer>
+ssize_t AtPosition(DosHandle handle, Pointer data, std::size_t size,
+                   ssize_t (*sequential)(int, Pointer, std::size_t),
+                   ssize_t (*positional)(int, Pointer, std::size_t, off_t)) {
+  HandlePosition& position = positions[static_cast<std::size_t>(handle)];
+  if (!position.kept) return sequential(handle, data, size);
+  const ssize_t count = positional(handle, data, size, position.offset);
+  if (count > 0) position.offset += count;
+  return count;
 }
 
 }  // namespace
@@ -118,22 +141,30 @@ int DosOpen(std::string_view path, std::uint8_t openMode, DosHandle& handle) {
     return 4;
   }
   openHandles.set(static_cast<std::size_t>(fd));
+  positions[static_cast<std::size_t>(fd)] = {::lseek(fd, 0, SEEK_CUR) == 0, 0};
   handle = fd;
   return 0;
 }
 
 int DosRead(DosHandle handle, std::span<std::uint8_t> buffer, std::size_t& transferred) {
-  return Transfer(handle, buffer.size(), 100, transferred,
-                  [&] { return ::read(handle, buffer.data(), buffer.size()); });
+  return Transfer(handle, buffer.size(), 100, transferred, [&] {
+    return AtPosition<void*>(handle, buffer.data(), buffer.size(), ::read, ::pread);
+  });
 }
 
 int DosWrite(DosHandle handle, std::span<const std::uint8_t> buffer, std::size_t& transferred) {
-  return Transfer(handle, buffer.size(), 101, transferred,
-                  [&] { return ::write(handle, buffer.data(), buffer.size()); });
+  return Transfer(handle, buffer.size(), 101, transferred, [&] {
+    return AtPosition<const void*>(handle, buffer.data(), buffer.size(), ::write, ::pwrite);
+  });
 }
 
 int DosSeek(DosHandle handle, std::uint32_t offset) {
   if (!IsOpenHandle(handle)) return 6;
+  HandlePosition& position = positions[static_cast<std::size_t>(handle)];
+  if (position.kept) {
+    position.offset = static_cast<off_t>(offset);
+    return 0;
+  }
   if (::lseek(handle, static_cast<off_t>(offset), SEEK_SET) < 0) return DosErrorFromErrno(errno);
   return 0;
 }

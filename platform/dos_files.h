@@ -1,8 +1,9 @@
 #pragma once
 
 // DOS file handles over host files. Every operation yields a DOS result code
-// (0 success) from the one errno table of this layer, and every operation on
-// a record is one host call.
+// (0 success) from the one errno table of this layer. Every read or write of
+// a record is one host call; a seek on a file is kept by the layer and costs
+// none.
 
 #include <cstddef>
 #include <cstdint>

@@ -175,6 +175,29 @@ TEST_F(FileTest, WritesInPlaceAndGrowsTheFileAtTheEnd) {
   EXPECT_EQ(ReadBytes(OnC("bbs/STATUS.DAT")), std::string("01ab456789\0\0yz", 14));
 }
 
+// The position moves on by the bytes that really moved: reads without a seek
+// follow each other, a short read leaves it at the end of the file, and each
+// handle has a position of its own.
+TEST_F(FileTest, ThePositionFollowsWhatMovedAndBelongsToItsHandle) {
+  DosHandle handle = -1;
+  DosHandle other = -1;
+  ASSERT_EQ(Open("C:\\BBS\\STATUS.DAT", 0x02, handle), 0);
+  ASSERT_EQ(Open("C:\\BBS\\STATUS.DAT", 0x00, other), 0);
+  std::array<std::uint8_t, 4> record{};
+  std::size_t transferred = 0;
+  ASSERT_EQ(DosRead(handle, record, transferred), 0);
+  ASSERT_EQ(DosRead(handle, record, transferred), 0);
+  EXPECT_EQ(std::string(record.begin(), record.end()), "4567");
+  EXPECT_EQ(DosRead(handle, record, transferred), 100);
+  EXPECT_EQ(transferred, 2u);
+  ASSERT_EQ(DosWrite(handle, BytesOf("ab"), transferred), 0);  // at 10, where the read ended
+  ASSERT_EQ(DosRead(other, record, transferred), 0);
+  EXPECT_EQ(std::string(record.begin(), record.end()), "0123");
+  EXPECT_EQ(Close(handle), 0);
+  EXPECT_EQ(Close(other), 0);
+  EXPECT_EQ(ReadBytes(OnC("bbs/STATUS.DAT")), "0123456789ab");
+}
+
 TEST_F(FileTest, ReadingAWriteOnlyHandleAndWritingAReadOnlyOneAreRefused) {
   DosHandle reader = -1;
   DosHandle writer = -1;
