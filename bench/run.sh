@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# The benchmark: qwkconv against the floor programs, start-up, the board pass
+# of 1,000, 10,000 and 65,536 boards, peak memory and host calls per board.
+# Builds a Release build of its own in build-bench/, makes the boards in a
+# temporary directory, and writes the figures into BENCHMARKS.md between the
+# results markers (and to standard output).
+#
+#   bash bench/run.sh [REPEATS]     (default 9)
+#
+# The boards go on /dev/shm when there is one, so that the disk's writeback of
+# one run's records does not fall into the next run; BENCH_SITES=DIR puts
+# them under DIR instead (a disk, to measure it too). BENCH_QWKCONV=BIN
+# measures another qwkconv binary (an older build, say) against the same
+# floors; its figures are only printed, BENCHMARKS.md stays as it is.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+repeats=${1:-9}
+jobs=$(nproc 2>/dev/null || echo 2)
+
+if ! grep -q '^<!-- results begin -->$' BENCHMARKS.md || ! grep -q '^<!-- results end -->$' BENCHMARKS.md; then
+  echo "bench: BENCHMARKS.md has lost its results markers" >&2
+  exit 1
+fi
+
+if ! command -v strace >/dev/null; then
+  apt-get update -qq && apt-get install -y -qq strace >/dev/null
+fi
+
+cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DQWKCONV_TESTS=OFF -DQWKCONV_BENCH=ON >/dev/null
+cmake --build build-bench -j "$jobs" >/dev/null
+
+if [[ -n ${BENCH_SITES:-} ]]; then
+  sites=$(mktemp -d "$BENCH_SITES/qwkconv-bench.XXXXXX")
+elif [[ -d /dev/shm && -w /dev/shm ]]; then
+  sites=$(mktemp -d /dev/shm/qwkconv-bench.XXXXXX)
+else
+  sites=$(mktemp -d)
+fi
+results=$(mktemp)
+trap 'rm -rf "$sites" "$results" "$results.md"' EXIT
+for boards in 1 1000 10000 65536; do
+  build-bench/bench/make_bench_board "$sites/$boards" "$boards"
+done
+
+{
+  echo "Run of $(date -u +%Y-%m-%d) on $(nproc) cores ($(uname -m), Linux $(uname -r)), boards on"
+  echo "$(df -T "$sites" | awk 'NR == 2 { print $2 }'), with \`bash bench/run.sh $repeats\`."
+  echo
+  build-bench/bench/bench_driver --qwkconv "${BENCH_QWKCONV:-build-bench/qwkconv}" \
+    --floor-start build-bench/bench/floor_start --floor-pass build-bench/bench/floor_pass \
+    --spawn build-bench/bench/bench_spawn \
+    --sites "$sites" --repeats "$repeats" --strace "$(command -v strace)"
+} >"$results"
+cat "$results"
+[[ -z ${BENCH_QWKCONV:-} ]] || exit 0
+
+# The figures replace what stands between the markers; the notes around them stay.
+awk -v results="$results" '
+  /^<!-- results begin -->$/ { print; while ((getline line < results) > 0) print line; skip = 1; next }
+  /^<!-- results end -->$/ { skip = 0 }
+  !skip { print }
+' BENCHMARKS.md >"$results.md"
+mv "$results.md" BENCHMARKS.md
