@@ -15,21 +15,21 @@ constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::uint8_t kScreenWidth = 80;
 }  // namespace
 
-void Say(std::string_view text, std::source_location where) {
+void Say(std::string_view text, CallSite where) {
   Guard(ConsoleWrite(text), where);
 }
 
-void SayLine(std::string_view text, std::source_location where) {
+void SayLine(std::string_view text, CallSite where) {
   std::string line(text);
   line += kLineEnd;
   Guard(ConsoleWrite(line), where);
 }
 
-void LineEnd(std::source_location where) {
+void LineEnd(CallSite where) {
   Guard(ConsoleWrite(kLineEnd), where);
 }
 
-void CentreLine(Text text, std::source_location where) {
+void CentreLine(Text text, CallSite where) {
   const std::uint8_t width = text.Length() >= kScreenWidth
                                  ? 0
                                  : static_cast<std::uint8_t>((kScreenWidth - text.Length()) / 2);
@@ -39,7 +39,7 @@ void CentreLine(Text text, std::source_location where) {
   Guard(ConsoleWrite(line), where);
 }
 
-char AskYesNo(Text question, std::source_location where) {
+char AskYesNo(Text question, CallSite where) {
   Guard(ConsoleWrite(question.View()), where);
   std::uint8_t answer = 0;
   do {
@@ -50,7 +50,7 @@ char AskYesNo(Text question, std::source_location where) {
   return static_cast<char>(answer);
 }
 
-Text AskWithDefault(Text prompt, Text current, std::source_location where) {
+Text AskWithDefault(Text prompt, Text current, CallSite where) {
   std::string shown(prompt.View());
   shown += current.View();
   shown += "]: ";

@@ -5,9 +5,9 @@
 // location of its caller, so every question and line has its own place in a
 // run-time error report.
 
-#include <source_location>
 #include <string_view>
 
+#include "util/call_site.h"
 #include "util/short_string.h"
 
 namespace qwk {
@@ -16,19 +16,18 @@ namespace qwk {
 extern Text InputLine;
 
 // One guarded write statement.
-void Say(std::string_view text, std::source_location where = std::source_location::current());
+void Say(std::string_view text, CallSite where = CallSite::current());
 // The text and a line end, as one guarded write statement.
-void SayLine(std::string_view text, std::source_location where = std::source_location::current());
+void SayLine(std::string_view text, CallSite where = CallSite::current());
 // A line end alone: an empty line when the cursor stands at the start of one.
-void LineEnd(std::source_location where = std::source_location::current());
+void LineEnd(CallSite where = CallSite::current());
 
 // The text centred in 80 columns, as one guarded write.
-void CentreLine(Text text, std::source_location where = std::source_location::current());
+void CentreLine(Text text, CallSite where = CallSite::current());
 // Shows the question and waits for Y or N in either case; yields 'Y' or 'N'.
-char AskYesNo(Text question, std::source_location where = std::source_location::current());
+char AskYesNo(Text question, CallSite where = CallSite::current());
 // Shows the prompt with the current value in square brackets and reads a line
 // into InputLine; yields the answer trimmed.
-Text AskWithDefault(Text prompt, Text current,
-                    std::source_location where = std::source_location::current());
+Text AskWithDefault(Text prompt, Text current, CallSite where = CallSite::current());
 
 }  // namespace qwk

@@ -8,7 +8,7 @@
 
 namespace qwk {
 
-GuardLocation LocationOf(const std::source_location& where) {
+GuardLocation LocationOf(const CallSite& where) {
   // The segment names the source file (a 16-bit fold of its base name), the
   // offset its line, so a maintainer can find the failed check from a report.
   std::string_view file = where.file_name();
@@ -30,7 +30,7 @@ std::string RuntimeErrorReport(int error, GuardLocation location) {
   return report;
 }
 
-void Guard(int error, std::source_location where) {
+void Guard(int error, CallSite where) {
   if (error == 0) return;
   // The console is closed first, so the report reaches standard output on a
   // terminal that is back in the state the operator had.

@@ -6,8 +6,9 @@
 // the exit code. Each call site reports its own location.
 
 #include <cstdint>
-#include <source_location>
 #include <string>
+
+#include "util/call_site.h"
 
 namespace qwk {
 
@@ -16,10 +17,10 @@ struct GuardLocation {
   std::uint16_t offset = 0;
 };
 
-GuardLocation LocationOf(const std::source_location& where);
+GuardLocation LocationOf(const CallSite& where);
 // "Runtime error 105 at 1A2B:0034." and CR LF.
 std::string RuntimeErrorReport(int error, GuardLocation location);
 
-void Guard(int error, std::source_location where = std::source_location::current());
+void Guard(int error, CallSite where = CallSite::current());
 
 }  // namespace qwk

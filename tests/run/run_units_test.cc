@@ -214,8 +214,8 @@ TEST(GuardTest, ReportHasTheFixedForm) {
 }
 
 TEST(GuardTest, EveryCallSiteHasItsOwnLocation) {
-  const GuardLocation first = LocationOf(std::source_location::current());
-  const GuardLocation second = LocationOf(std::source_location::current());
+  const GuardLocation first = LocationOf(CallSite::current());
+  const GuardLocation second = LocationOf(CallSite::current());
   EXPECT_EQ(first.segment, second.segment);
   EXPECT_NE(first.offset, second.offset);
 }
