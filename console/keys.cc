@@ -114,7 +114,12 @@ DecodedKey DecodeCsi(std::span<const std::uint8_t> input, bool inputEnds) {
   while (at < input.size() && input[at] >= 0x30 && input[at] <= 0x3F) ++at;
   const std::size_t paramsEnd = at;
   while (at < input.size() && input[at] >= 0x20 && input[at] <= 0x2F) ++at;
-  if (at >= kLongestSequence) return Swallowed(at);
+  if (at >= kLongestSequence) {
+    // Its final byte goes with it when it has come, so that no part of a
+    // sequence is ever taken as a typed character.
+    const bool ended = at < input.size() && input[at] >= 0x40 && input[at] <= 0x7E;
+    return Swallowed(ended ? at + 1 : at);
+  }
   if (at == input.size()) return Unfinished(input.size(), inputEnds);
   const std::uint8_t final = input[at];
   const std::size_t length = at + 1;

@@ -82,6 +82,8 @@ const KeyCase kKeyCases[] = {
     {"control byte breaks a sequence", "\x1b[1\r", false, true, Kind::kSwallowed, 0, 3},
     {"endless parameters dropped", "\x1b[11111111111111111111", false, true, Kind::kSwallowed, 0,
      22},
+    {"too long a sequence is dropped with its final byte", "\x1b[1;2;3;4;5;6;7;8~", false, true,
+     Kind::kSwallowed, 0, 18},
     {"utf8 letter", "\xc3\xa9", false, true, Kind::kCharacter, 0x82, 2, true},
     {"utf8 box corner", "\xe2\x95\x94", false, true, Kind::kCharacter, 0xC9, 3, true},
     {"utf8 smiley glyph", "\xe2\x98\xba", false, true, Kind::kCharacter, 0x01, 3, true},
