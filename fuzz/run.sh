@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets (clang, libFuzzer, AddressSanitizer and
+# UndefinedBehaviorSanitizer) in build-fuzz and runs every target for the
+# budget, several at a time:
+#
+#   bash fuzz/run.sh [seconds per target, default 60]
+#
+# Seeds are made afresh by make_seeds; what the fuzzer finds is kept in
+# build-fuzz/fuzz/corpus/TARGET for the next run, and an input that breaks a
+# property or trips a sanitizer in build-fuzz/fuzz/artifacts/TARGET.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+budget=${1:-60}
+jobs=$(nproc 2>/dev/null || echo 2)
+dir=build-fuzz
+
+cmake -S . -B "$dir" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DQWKCONV_FUZZ=ON -DQWKCONV_TESTS=OFF >/dev/null
+cmake --build "$dir" -j "$jobs" --target qwk_fuzz
+
+out=$dir/fuzz
+rm -rf "$out/seeds" "$out/logs"
+mkdir -p "$out/logs"
+"$out/make_seeds" "$out/seeds"
+
+# Each target with the longest input it takes: a record and what follows it,
+# or an answer line with room to spare.
+targets=(
+  "parse_number_fuzz 300"
+  "expand_path_fuzz 600"
+  "strip_code_pairs_fuzz 300"
+  "status_rec_fuzz 6253"
+  "board_rec_fuzz 640"
+  "key_decoder_fuzz 512"
+  "utf8_decoder_fuzz 8"
+)
+
+run_target() {
+  local name=$1 max_len=$2
+  mkdir -p "$out/corpus/$name" "$out/artifacts/$name"
+  local rc=0
+  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    "$out/$name" -max_total_time="$budget" -max_len="$max_len" -timeout=10 \
+    -print_final_stats=1 -artifact_prefix="$out/artifacts/$name/" \
+    "$out/corpus/$name" "$out/seeds/$name" >"$out/logs/$name.log" 2>&1 || rc=$?
+  echo "$rc" >"$out/logs/$name.rc"
+}
+
+for entry in "${targets[@]}"; do
+  while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n || true; done
+  # shellcheck disable=SC2086
+  run_target $entry &
+done
+wait
+
+failed=0
+for entry in "${targets[@]}"; do
+  name=${entry%% *}
+  rc=$(cat "$out/logs/$name.rc")
+  runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$out/logs/$name.log")
+  corpus=$(find "$out/corpus/$name" -type f | wc -l)
+  if [ "$rc" = 0 ]; then
+    printf '%-22s ok      %10s executions in %ss, corpus %s\n' "$name" "${runs:-?}" "$budget" "$corpus"
+  else
+    failed=1
+    printf '%-22s FAILED  (exit %s), log %s\n' "$name" "$rc" "$out/logs/$name.log"
+    grep -E 'property does not hold|ERROR: |runtime error|SUMMARY|Test unit written' \
+      "$out/logs/$name.log" | head -n 8 || true
+  fi
+done
+exit "$failed"
