@@ -98,8 +98,12 @@ void Show(std::string_view bytes) {
   if (!WriteWhole(bytes, true)) TerminalGone();
 }
 
-void AppendShown(std::string& out, std::uint8_t byte) {
-  out.append(ShownForm(byte, console.utf8));
+void AppendShown(std::string& out, std::string_view text) {
+  for (const char ch : text) out.append(ShownForm(static_cast<std::uint8_t>(ch), console.utf8));
+}
+
+void AppendData(std::string& out, std::string_view data) {
+  for (const char ch : data) out.append(DataForm(static_cast<std::uint8_t>(ch), console.utf8));
 }
 
 // Waits up to timeoutMs for keys and adds what has been typed to the
@@ -171,10 +175,16 @@ void ConsoleStart() {
 }
 
 int ConsoleWrite(std::string_view text) {
+  return ConsoleWrite(text, {}, {});
+}
+
+int ConsoleWrite(std::string_view before, std::string_view data, std::string_view after) {
   if (!console.open) return kConsoleNotOpenForOutput;
   std::string shown;
-  shown.reserve(text.size() * 3);
-  for (const char ch : text) AppendShown(shown, static_cast<std::uint8_t>(ch));
+  shown.reserve((before.size() + data.size() + after.size()) * 3);
+  AppendShown(shown, before);
+  AppendData(shown, data);
+  AppendShown(shown, after);
   Show(shown);
   return 0;
 }
@@ -251,9 +261,12 @@ int ReadLine(Text& line) {
       Show("\a");
       continue;
     }
-    typed.Append(static_cast<char>(ch));
+    const char typedChar = static_cast<char>(ch);
+    typed.Append(typedChar);
+    // A control byte gets here only typed as its glyph, and the glyph is
+    // what the operator sees again.
     std::string echo;
-    AppendShown(echo, ch);
+    AppendData(echo, std::string_view(&typedChar, 1));
     Show(echo);
   }
   line = typed;

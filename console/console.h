@@ -20,6 +20,10 @@ void ConsoleStart();
 // One write statement: the bytes, in code page 437, at the cursor. CR, LF,
 // backspace and bell act; other control bytes show as their glyphs. 0 or 105.
 int ConsoleWrite(std::string_view text);
+// One write statement of the dialogue's own text with text from a data file
+// between: every byte of `data` shows as its glyph, so nothing a record holds
+// can move the cursor, ring the bell or start a terminal sequence.
+int ConsoleWrite(std::string_view before, std::string_view data, std::string_view after);
 
 // The whole screen blanked in the current colours, cursor top-left.
 void ClearScreen();

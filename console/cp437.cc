@@ -89,8 +89,11 @@ std::string_view ShownForm(std::uint8_t byte, bool utf8) {
     case '\a':
       return "\a";
     default:
-      break;
+      return DataForm(byte, utf8);
   }
+}
+
+std::string_view DataForm(std::uint8_t byte, bool utf8) {
   if (utf8 || (byte >= 0x20 && byte < 0x7F)) return Cp437Glyph(byte);
   return byte == 0 ? " " : "?";
 }

@@ -16,11 +16,17 @@ namespace qwk {
 std::string_view Cp437Glyph(std::uint8_t byte);
 
 // What the console sends to the terminal for one byte of output: carriage
-// return, line feed, backspace and bell as themselves, printable ASCII as it
-// is, every other byte as its glyph in UTF-8, or as '?' on a terminal that is
-// not UTF-8 (NUL is a blank on both). No byte ever reaches the terminal as a
-// control character it would act on.
+// return, line feed, backspace and bell as themselves, every other byte as
+// its DataForm. No byte but those four reaches the terminal as a control
+// character it would act on.
 std::string_view ShownForm(std::uint8_t byte, bool utf8);
+
+// What the console sends for one byte of text that came from a data file or
+// was typed as a glyph: printable ASCII as it is, every other byte as its
+// glyph in UTF-8, or as '?' on a terminal that is not UTF-8 (NUL is a blank
+// on both). Never a control character, so such text cannot move the cursor
+// or ring the bell either.
+std::string_view DataForm(std::uint8_t byte, bool utf8);
 
 // The byte whose glyph is the Unicode character; none when the character has
 // no code-page-437 form.

@@ -50,7 +50,7 @@ void UpdateBoards(const StatusRec& status, bool oldVersion) {
   SayLine("Initializing QWK Message Base Fields.");
   SayLine("Note: The QWK standard limits off-line board names to 10 characters.");
   LineEnd();
-  SayLine("[> Reading " + std::string(UpperText(BoardFileName(status)).View()) + " ...");
+  SayLineWith("[> Reading ", UpperText(BoardFileName(status)), " ...");
   LineEnd();
 
   RecordFile file;
@@ -66,8 +66,7 @@ void UpdateBoards(const StatusRec& status, bool oldVersion) {
       SetQwkConference(Board, index);
       SetQwkName(Board, DefaultQwkName(Board, index));
     }
-    SayLine(std::string(StripCodePairs(Title(Board)).View()) + " #" +
-            std::string(NumberText(index).View()));
+    SayLineWith("", StripCodePairs(Title(Board)), " #" + std::string(NumberText(index).View()));
     InputLine = UpperText(AskWithDefault("QWK Board Name (10 chars) [", QwkName(Board)));
     if (!InputLine.Empty()) SetQwkName(Board, InputLine);
     LineEnd();

@@ -25,6 +25,12 @@ void SayLine(std::string_view text, CallSite where) {
   Guard(ConsoleWrite(line), where);
 }
 
+void SayLineWith(std::string_view before, Text data, std::string_view after, CallSite where) {
+  std::string line(after);
+  line += kLineEnd;
+  Guard(ConsoleWrite(before, data.View(), line), where);
+}
+
 void LineEnd(CallSite where) {
   Guard(ConsoleWrite(kLineEnd), where);
 }
@@ -51,10 +57,7 @@ char AskYesNo(Text question, CallSite where) {
 }
 
 Text AskWithDefault(Text prompt, Text current, CallSite where) {
-  std::string shown(prompt.View());
-  shown += current.View();
-  shown += "]: ";
-  Guard(ConsoleWrite(shown), where);
+  Guard(ConsoleWrite(prompt.View(), current.View(), "]: "), where);
   Guard(ReadLine(InputLine), where);
   return TrimBlanks(InputLine);
 }

@@ -19,6 +19,11 @@ extern Text InputLine;
 void Say(std::string_view text, CallSite where = CallSite::current());
 // The text and a line end, as one guarded write statement.
 void SayLine(std::string_view text, CallSite where = CallSite::current());
+// The text with text from a data file inside it, and a line end, as one
+// guarded write statement. The data's bytes all show as their glyphs: a board
+// title or a stored path never drives the terminal.
+void SayLineWith(std::string_view before, Text data, std::string_view after,
+                 CallSite where = CallSite::current());
 // A line end alone: an empty line when the cursor stands at the start of one.
 void LineEnd(CallSite where = CallSite::current());
 
@@ -26,8 +31,8 @@ void LineEnd(CallSite where = CallSite::current());
 void CentreLine(Text text, CallSite where = CallSite::current());
 // Shows the question and waits for Y or N in either case; yields 'Y' or 'N'.
 char AskYesNo(Text question, CallSite where = CallSite::current());
-// Shows the prompt with the current value in square brackets and reads a line
-// into InputLine; yields the answer trimmed.
+// Shows the prompt with the current value, a stored setting shown as data, in
+// square brackets and reads a line into InputLine; yields the answer trimmed.
 Text AskWithDefault(Text prompt, Text current, CallSite where = CallSite::current());
 
 }  // namespace qwk

@@ -49,14 +49,14 @@ void AskPacketDirectory(StatusRec& status) {
       // Storing the first 40 characters would point the board at a directory
       // that was never tested or created.
       LineEnd();
-      SayLine("Directory \"" + std::string(InputLine.View()) + "\" is longer than 40 characters.");
+      SayLineWith("Directory \"", InputLine, "\" is longer than 40 characters.");
       LineEnd();
       continue;
     }
     if (!InputLine.Empty()) SetQwkPacketDir(status, InputLine);
     if (!DirectoryExists(InputLine) && !CreateDirectoryPath(InputLine)) {
       LineEnd();
-      SayLine("Unable to create directory \"" + std::string(InputLine.View()) + "\"");
+      SayLineWith("Unable to create directory \"", InputLine, "\"");
       LineEnd();
     }
     if (DirectoryExists(InputLine)) return;

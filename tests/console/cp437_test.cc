@@ -119,6 +119,30 @@ TEST(ShownForm, NothingButTheFourActingBytesIsAControl) {
   }
 }
 
+// Text from a data file shows every byte as a glyph, the four bytes that act
+// in the dialogue's own text included: nothing in it is a control character.
+TEST(DataForm, EveryByteIsAGlyph) {
+  for (int value = 0; value < 256; ++value) {
+    const auto byte = static_cast<std::uint8_t>(value);
+    SCOPED_TRACE("byte " + std::to_string(value));
+    for (const bool utf8 : {true, false}) {
+      const std::string_view shown = DataForm(byte, utf8);
+      const Utf8Character character = DecodeUtf8(BytesOf(shown));
+      ASSERT_EQ(character.status, Utf8Character::Status::kComplete);
+      EXPECT_EQ(character.length, shown.size());
+      const char32_t cp = character.codePoint;
+      EXPECT_TRUE((cp >= 0x20 && cp < 0x7F) || cp >= 0xA0) << std::hex << static_cast<unsigned>(cp);
+      const bool acts = byte == '\r' || byte == '\n' || byte == '\b' || byte == '\a';
+      if (!acts) {
+        EXPECT_EQ(shown, ShownForm(byte, utf8));
+      }
+    }
+  }
+  EXPECT_EQ(DataForm('\r', true), "\u266A");
+  EXPECT_EQ(DataForm('\a', true), "\u2022");
+  EXPECT_EQ(DataForm('\a', false), "?");
+}
+
 TEST(DecodeUtf8, Forms) {
   using Status = Utf8Character::Status;
   const struct {
