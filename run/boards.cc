@@ -12,8 +12,20 @@ namespace {
 
 constexpr char kCodePairLead = 3;
 
-// The one record buffer of the pass, reused for every board.
+// The one record buffer of the pass, reused for every board, and the record
+// as it was read, to put back over a write that failed halfway.
 BoardRec Board;
+BoardRec AsRead;
+
+// Writes the board back in place. A write cut short (a full disk) has put
+// only the front of the new record over the old one, which would leave the
+// board half converted: its old bytes go back first, over the same place,
+// and the write's own error is what ends the pass.
+int WriteBack(RecordFile& file, std::uint32_t record) {
+  const int written = Write(file, Board.bytes);
+  if (written != 0 && Seek(file, record) == 0) Write(file, AsRead.bytes);
+  return written;
+}
 
 }  // namespace
 
@@ -62,6 +74,7 @@ void UpdateBoards(const StatusRec& status, bool oldVersion) {
     const auto index = static_cast<std::uint16_t>(record);
     Guard(Seek(file, record));
     Guard(Read(file, Board.bytes));
+    AsRead = Board;
     if (NeedsSetUp(Board, index, oldVersion)) {
       SetQwkConference(Board, index);
       SetQwkName(Board, DefaultQwkName(Board, index));
@@ -71,7 +84,7 @@ void UpdateBoards(const StatusRec& status, bool oldVersion) {
     if (!InputLine.Empty()) SetQwkName(Board, InputLine);
     LineEnd();
     Guard(Seek(file, record));
-    Guard(Write(file, Board.bytes));
+    Guard(WriteBack(file, record));
   }
   Guard(Close(file));
   if (count > visited) {

@@ -126,12 +126,18 @@ TEST(ConversionRunTest, FailedSaveIsNotReportedAsSuccess) {
     const char* name;
     bool remove;  // else made read-only
     int exitCode;
+    bool boardPass = false;
   };
-  const Case cases[] = {{"read-only file", false, 5}, {"file removed", true, 2}};
+  const Case cases[] = {{"read-only file", false, 5},
+                        {"file removed", true, 2},
+                        {"file removed, boards converted before the save", true, 2, true}};
   for (const Case& c : cases) {
     BoardSite site;
     const Bytes status = MakeStatus("2.6F");
     site.WriteStatus(status);
+    const std::vector<Bytes> boards = {MakeBoard("Main", "", 0, "", 1),
+                                       MakeBoard("Files", "", 0, "", 2)};
+    site.WriteBoards(boards);
     Operator op(site.Options());
     op.Press("(Y/N) ? ", "Y");
     ASSERT_TRUE(op.WaitFor("Board City, State ["));
@@ -145,8 +151,24 @@ TEST(ConversionRunTest, FailedSaveIsNotReportedAsSuccess) {
     op.Answer("BBS QWK Packet Filename ID (8 chars) [", "");
     op.Answer("QWK Packet directory [", "");
     KeepLimits(op);
-    op.Press("Update QWK message board fields (Y/N) ? ", "N");
+    op.Press("Update QWK message board fields (Y/N) ? ", c.boardPass ? "Y" : "N");
+    if (c.boardPass) {
+      op.Answer("QWK Board Name (10 chars) [QWK000]: ", "");
+      op.Answer("QWK Board Name (10 chars) [QWK001]: ", "files");
+    }
     EXPECT_EQ(op.Finish(), c.exitCode) << c.name;
+    // The boards written before the save stay written.
+    std::vector<Bytes> expected = boards;
+    if (c.boardPass) {
+      PutText(expected[0], at::kQwkName, "QWK000");
+      PutWord(expected[1], at::kQwkConference, 1);
+      PutText(expected[1], at::kQwkName, "QWK001");
+      PutText(expected[1], at::kQwkName, "FILES");
+    }
+    Bytes boardFile;
+    for (const Bytes& board : expected)
+      boardFile.insert(boardFile.end(), board.begin(), board.end());
+    EXPECT_EQ(site.Boards(), boardFile) << c.name;
     const std::string screen = op.Screen();
     EXPECT_NE(screen.find("[> Writing STATUS.DAT configuration.\nError saving STATUS.DAT\n"),
               std::string::npos)
