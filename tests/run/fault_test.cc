@@ -10,11 +10,11 @@
 #include <unistd.h>
 
 #include <fcntl.h>
+#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <memory>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -56,11 +56,21 @@ void RunPassOnTypeAhead(Operator& op, std::size_t boards) {
   op.Session().Type(std::string(boards, '\r'));
 }
 
+// The screen ends with the run-time error report for the error:
+// "Runtime error NNN at SSSS:OOOO." and its line end.
 bool HasRuntimeErrorReport(const std::string& screen, int error) {
-  char pattern[64];
-  std::snprintf(pattern, sizeof pattern, "Runtime error %03d at [0-9A-F]{4}:[0-9A-F]{4}\\.\\n$",
-                error);
-  return std::regex_search(screen, std::regex(pattern));
+  char start[32];
+  std::snprintf(start, sizeof start, "Runtime error %03d at ", error);
+  const std::size_t at = screen.rfind(start);
+  if (at == std::string::npos) return false;
+  const std::string location = screen.substr(at + std::strlen(start));
+  if (location.size() != 11 || location[4] != ':' || location.substr(9) != ".\n") return false;
+  for (const std::size_t i : {0, 1, 2, 3, 5, 6, 7, 8}) {
+    if (!std::isdigit(static_cast<unsigned char>(location[i])) &&
+        (location[i] < 'A' || location[i] > 'F'))
+      return false;
+  }
+  return true;
 }
 
 // The process started while this stands may write no byte at or past
