@@ -13,7 +13,7 @@ run_config() {
   ctest --test-dir "$dir" --output-on-failure -j "$jobs"
 }
 
-run_config build -DCMAKE_BUILD_TYPE=Release
+run_config build -DCMAKE_BUILD_TYPE=Release -DQWKCONV_BENCH=ON
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   run_config build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQWKCONV_SANITIZE=ON
 bash fuzz/run.sh 10
