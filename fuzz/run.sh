@@ -55,6 +55,8 @@ done
 wait
 
 failed=0
+passes=0
+failures=0
 for entry in "${targets[@]}"; do
   name=${entry%% *}
   rc=$(cat "$out/logs/$name.rc")
@@ -62,11 +64,14 @@ for entry in "${targets[@]}"; do
   corpus=$(find "$out/corpus/$name" -type f | wc -l)
   if [ "$rc" = 0 ]; then
     printf '%-22s ok      %10s executions in %ss, corpus %s\n' "$name" "${runs:-?}" "$budget" "$corpus"
+    passes=$((passes + 1))
   else
     failed=1
+    failures=$((failures + 1))
     printf '%-22s FAILED  (exit %s), log %s\n' "$name" "$rc" "$out/logs/$name.log"
     grep -E 'property does not hold|ERROR: |runtime error|SUMMARY|Test unit written' \
       "$out/logs/$name.log" | head -n 8 || true
   fi
 done
+echo "fuzz: $passes passed, $failures failed"
 exit "$failed"
