@@ -34,7 +34,8 @@ Text StripCodePairs(Text text) {
   while (pos < text.length) {
     if (text.chars[pos] == kCodePairLead) {
       const std::size_t removed = pos + 1 < text.length ? 2 : 1;
-      MoveBytes(&text.chars[pos + removed], &text.chars[pos],
+      // By address: at the end of a full text the source lies just past the last character.
+      MoveBytes(text.chars.data() + pos + removed, text.chars.data() + pos,
                 static_cast<std::uint16_t>(text.length - pos - removed));
       text.length = static_cast<std::uint8_t>(text.length - removed);
     } else {
@@ -90,8 +91,9 @@ void UpdateBoards(const StatusRec& status, bool oldVersion) {
   if (count > visited) {
     // Conference numbers are 16 bits: the boards behind the first 65,536 have
     // none to take, so they are left exactly as they were.
-    SayLine("[> " + std::string(NumberText(static_cast<std::int32_t>(count - visited)).View()) +
-            " boards after board #65535 were left unchanged: QWK counts 65536 boards at most.");
+    const std::uint32_t left = count - visited;
+    SayLine("[> " + std::string(NumberText(static_cast<std::int32_t>(left)).View()) +
+            (left == 1 ? " board" : " boards") + " behind board #65535 left as they were.");
   }
 }
 

@@ -287,8 +287,7 @@ TEST(BoardPassTest, BoardsBehindTheFirst65536AreLeftAsTheyAre) {
   EXPECT_EQ(op.Session().Wait(300s), 0);
   const std::string screen = op.Screen();
   EXPECT_NE(screen.find("B #65535\nQWK Board Name (10 chars) [QWK65535]: \n\n"
-                        "[> 2 boards after board #65535 were left unchanged: "
-                        "QWK counts 65536 boards at most.\n"),
+                        "[> 2 boards behind board #65535 left as they were.\n"),
             std::string::npos)
       << screen.substr(screen.size() > 2000 ? screen.size() - 2000 : 0);
   EXPECT_EQ(screen.find("B #0\nQWK Board Name (10 chars) [QWK000]", screen.find("B #65535")),

@@ -140,6 +140,12 @@ TEST(StripCodePairsTest, RemovesTheByteThreeAndItsPartner) {
   }
   // A full-length title of pairs only ends up empty: the scan always ends.
   EXPECT_TRUE(StripCodePairs(Text(std::string(255, '\x03'))).Empty());
+  // A pair or a lone byte 3 at the very end of a full-length title.
+  EXPECT_EQ(StripCodePairs(Text(std::string(253, 'T') + "\x03"
+                                                        "1"))
+                .View(),
+            std::string(253, 'T'));
+  EXPECT_EQ(StripCodePairs(Text(std::string(254, 'T') + "\x03")).View(), std::string(254, 'T'));
 }
 
 BoardRec BoardWith(std::string altName, std::uint16_t conference, std::string qwkName) {
