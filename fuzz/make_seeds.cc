@@ -1,4 +1,4 @@
-// Writes the seed corpus of every fuzz target into a directory, one folder a
+// Writes a starting corpus for every fuzz target into a directory, one folder a
 // target: the answers, paths, titles, records and key sequences the system
 // meets, made from the record layouts and the console's own tables.
 //
