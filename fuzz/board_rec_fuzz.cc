@@ -15,19 +15,14 @@
 #include "fuzz/fuzz_support.h"
 #include "run/boards.h"
 #include "store/board_rec.h"
+#include "tests/harness/record_layout.h"
 #include "util/text.h"
 
 namespace qwk::fuzz {
 namespace {
 
-constexpr std::size_t kRecordSize = 505;
-
-namespace at {
-constexpr std::size_t kTitle = 0;
-constexpr std::size_t kAltName = 251;
-constexpr std::size_t kQwkConference = 461;
-constexpr std::size_t kQwkName = 493;
-}  // namespace at
+constexpr std::size_t kRecordSize = test::kBoardSize;
+namespace at = test::at;
 
 void CheckReaders(const BoardRec& board) {
   Check(Title(board).View() == TextAt(board.bytes, at::kTitle), "the title is read as stored");

@@ -19,29 +19,15 @@
 #include "run/conversion.h"
 #include "store/board_rec.h"
 #include "store/status_rec.h"
+#include "tests/harness/record_layout.h"
 #include "util/files.h"
 #include "util/text.h"
 
 namespace qwk::fuzz {
 namespace {
 
-constexpr std::size_t kRecordSize = 6253;
-
-// The layout, written out here on its own so the readers are checked
-// against the record rather than against themselves.
-namespace at {
-constexpr std::size_t kQwkPacketId = 109;
-constexpr std::size_t kNetworkType = 164;
-constexpr std::size_t kQwkMaxPerSection = 247;
-constexpr std::size_t kQwkMaxTotal = 249;
-constexpr std::size_t kFallbackDir = 762;
-constexpr std::size_t kBoardFileDir = 814;
-constexpr std::size_t kVersionTag = 1004;
-constexpr std::size_t kCityState = 1066;
-constexpr std::size_t kQwkPacketDir = 1099;
-constexpr std::size_t kNodeNumber = 3628;
-constexpr std::size_t kMultiNode = 3636;
-}  // namespace at
+constexpr std::size_t kRecordSize = test::kStatusSize;
+namespace at = test::at;
 
 std::filesystem::path siteRoot;
 

@@ -10,31 +10,9 @@
 
 #include "tests/harness/fixtures.h"
 #include "tests/harness/pty_session.h"
+#include "tests/harness/record_layout.h"
 
 namespace qwk::test {
-
-inline constexpr std::size_t kStatusSize = 6253;
-inline constexpr std::size_t kBoardSize = 505;
-
-// Field offsets, written out here on their own so the tests do not take the
-// layout from the code they check.
-namespace at {
-inline constexpr std::size_t kQwkPacketId = 109;
-inline constexpr std::size_t kNetworkType = 164;
-inline constexpr std::size_t kQwkMaxPerSection = 247;
-inline constexpr std::size_t kQwkMaxTotal = 249;
-inline constexpr std::size_t kFallbackDir = 762;
-inline constexpr std::size_t kBoardFileDir = 814;
-inline constexpr std::size_t kVersionTag = 1004;
-inline constexpr std::size_t kCityState = 1066;
-inline constexpr std::size_t kQwkPacketDir = 1099;
-inline constexpr std::size_t kNodeNumber = 3628;
-inline constexpr std::size_t kMultiNode = 3636;
-inline constexpr std::size_t kTitle = 0;
-inline constexpr std::size_t kAltName = 251;
-inline constexpr std::size_t kQwkConference = 461;
-inline constexpr std::size_t kQwkName = 493;
-}  // namespace at
 
 // Length byte and characters; the bytes behind are left as they are.
 void PutText(Bytes& record, std::size_t offset, std::string_view text);
