@@ -5,7 +5,7 @@
 
 #include "console/console.h"
 #include "env/dos_env.h"
-#include "platform/drives.h"
+#include "platform/drive_table.h"
 #include "platform/process.h"
 #include "run/conversion.h"
 #include "util/text.h"

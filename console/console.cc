@@ -16,13 +16,12 @@
 #include "console/cp437.h"
 #include "console/keys.h"
 #include "console/terminal.h"
+#include "platform/dos_errors.h"
 #include "platform/process.h"
 
 namespace qwk {
 namespace {
 
-constexpr int kConsoleNotOpenForInput = 104;
-constexpr int kConsoleNotOpenForOutput = 105;
 constexpr std::size_t kLongestLine = 126;
 // How long the rest of an escape sequence may take before a lone Escape is
 // taken as the Escape key.
@@ -179,7 +178,7 @@ int ConsoleWrite(std::string_view text) {
 }
 
 int ConsoleWrite(std::string_view before, std::string_view data, std::string_view after) {
-  if (!console.open) return kConsoleNotOpenForOutput;
+  if (!console.open) return kNotOpenForOutput;
   std::string shown;
   shown.reserve((before.size() + data.size() + after.size()) * 3);
   AppendShown(shown, before);
@@ -221,7 +220,7 @@ std::uint8_t ReadKey() {
 }
 
 int ReadLine(Text& line) {
-  if (!console.open) return kConsoleNotOpenForInput;
+  if (!console.open) return kNotOpenForInput;
   // A scan code still owed belongs to an extended key, which line input
   // ignores.
   console.scanOwed = false;

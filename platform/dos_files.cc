@@ -10,6 +10,7 @@
 #include <limits>
 #include <string>
 
+#include "platform/dos_errors.h"
 #include "platform/drives.h"
 #include "platform/host_entry.h"
 
@@ -22,34 +23,29 @@ struct ErrnoRow {
 };
 
 // The one translation of host errors into DOS result codes. What is not
-// listed is a general failure (162), since nothing here can say more.
+// listed is a general failure, since nothing here can say more. Four
+// services narrow its answer afterwards to what DOS itself would give:
+// TransferError below (reading a write-only handle), and ResolveHostPath,
+// DosChangeDirectory and DosMakeDirectory in drives.cc.
 constexpr ErrnoRow kErrnoTable[] = {
-    {ENOENT, 2},        // file not found
-    {ENOTDIR, 3},       // path not found: a directory on the way is missing
-    {ENAMETOOLONG, 3},  // path not found: DOS cannot name it either
-    {ELOOP, 3},         // path not found: links that never end in a file
-    {EMFILE, 4},        // too many open files
-    {ENFILE, 4},        // too many open files, system-wide
-    {EACCES, 5},        // access denied
-    {EPERM, 5},         // access denied
-    {EISDIR, 5},        // access denied: a directory opened as a file
-    {EEXIST, 5},        // access denied: making a name that is there
-    {EBADF, 6},         // invalid handle
-    {ENOMEM, 8},        // insufficient memory
-    {EOVERFLOW, 13},    // invalid data: a size that 32 bits cannot hold
-    {ETXTBSY, 32},      // sharing violation: a running program's file
-    {EBUSY, 32},        // sharing violation
-    {EAGAIN, 33},       // lock violation: a mandatory lock is held
-    {ENOSPC, 101},      // disk full
-    {EDQUOT, 101},      // disk full for this user
-    {EFBIG, 101},       // disk full: the file may grow no further
-    {EROFS, 150},       // critical error 0: write-protected disk
-    {ENXIO, 152},       // critical error 2: drive not ready
-    {ENODEV, 152},      // critical error 2: drive not ready
-    {ESPIPE, 156},      // critical error 6: seek error
-    {EIO, 162},         // critical error 12: general failure
+    {ENOENT, kFileNotFound},       {ENOTDIR, kPathNotFound},  // a directory on the way is missing
+    {ENAMETOOLONG, kPathNotFound},                            // DOS cannot name it either
+    {ELOOP, kPathNotFound},                                   // links that never end in a file
+    {EMFILE, kTooManyOpenFiles},   {ENFILE, kTooManyOpenFiles},  // system-wide
+    {EACCES, kAccessDenied},       {EPERM, kAccessDenied},
+    {EISDIR, kAccessDenied},  // a directory opened as a file
+    {EEXIST, kAccessDenied},  // making a name that is there
+    {EBADF, kInvalidHandle},       {ENOMEM, kInsufficientMemory},
+    {EOVERFLOW, kInvalidData},                                // a size that 32 bits cannot hold
+    {ETXTBSY, kSharingViolation},                             // a running program's file
+    {EBUSY, kSharingViolation},    {EAGAIN, kLockViolation},  // a mandatory lock is held
+    {ENOSPC, kShortWrite},                                    // disk full
+    {EDQUOT, kShortWrite},                                    // disk full for this user
+    {EFBIG, kShortWrite},  // disk full: the file may grow no further
+    {EROFS, kWriteProtected},      {ENXIO, kDriveNotReady},
+    {ENODEV, kDriveNotReady},      {ESPIPE, kSeekError},
+    {EIO, kGeneralFailure},
 };
-constexpr int kGeneralFailure = 162;
 
 // Handles are host descriptors, but only those this layer opened count as
 // DOS handles, so a stale or foreign number never reaches the console's or
@@ -72,9 +68,10 @@ bool IsOpenHandle(DosHandle handle) {
 }
 
 // Reading a write-only handle, or writing a read-only one, is refused as
-// access denied on DOS; the host calls that a bad descriptor.
+// access denied on DOS; the host calls that a bad descriptor, which the
+// errno table (kErrnoTable) takes for an invalid handle.
 int TransferError(int error) {
-  return error == EBADF ? 5 : DosErrorFromErrno(error);
+  return error == EBADF ? kAccessDenied : DosErrorFromErrno(error);
 }
 
 // A record moves with one host call, made again only when a signal came
@@ -84,14 +81,14 @@ template <typename HostCall>
 int Transfer(DosHandle handle, std::size_t size, int shortResult, std::size_t& transferred,
              HostCall call) {
   transferred = 0;
-  if (!IsOpenHandle(handle)) return 6;
+  if (!IsOpenHandle(handle)) return kInvalidHandle;
   ssize_t count = 0;
   do {
     count = call();
   } while (count < 0 && errno == EINTR);
   if (count < 0) return TransferError(errno);
   transferred = static_cast<std::size_t>(count);
-  return transferred < size ? shortResult : 0;
+  return transferred < size ? shortResult : kNoError;
 }
 
 // One host call at the handle's position, which then moves on by the bytes
@@ -120,16 +117,16 @@ int DosOpen(std::string_view path, std::uint8_t openMode, DosHandle& handle) {
   handle = -1;
   static constexpr std::array<int, 3> kAccessFlags = {O_RDONLY, O_WRONLY, O_RDWR};
   const unsigned access = openMode & 0x07u;
-  if (access >= kAccessFlags.size()) return 12;
+  if (access >= kAccessFlags.size()) return kInvalidAccess;
 
   std::string host;
   int result = ResolveHostPath(path, host);
-  if (result != 0) return result;
+  if (result != kNoError) return result;
   std::uint16_t attributes = 0;
   result = HostAttributes(host, attributes);
-  if (result != 0) return result;
-  if ((attributes & kAttrDirectory) != 0) return 5;
-  if (access != 0 && (attributes & kAttrReadOnly) != 0) return 5;
+  if (result != kNoError) return result;
+  if ((attributes & kAttrDirectory) != 0) return kAccessDenied;
+  if (access != 0 && (attributes & kAttrReadOnly) != 0) return kAccessDenied;
 
   int fd = -1;
   do {
@@ -138,7 +135,7 @@ int DosOpen(std::string_view path, std::uint8_t openMode, DosHandle& handle) {
   if (fd < 0) return DosErrorFromErrno(errno);
   if (fd >= kHandleLimit) {
     ::close(fd);
-    return 4;
+    return kTooManyOpenFiles;
   }
   openHandles.set(static_cast<std::size_t>(fd));
   positions[static_cast<std::size_t>(fd)] = {::lseek(fd, 0, SEEK_CUR) == 0, 0};
@@ -147,19 +144,19 @@ int DosOpen(std::string_view path, std::uint8_t openMode, DosHandle& handle) {
 }
 
 int DosRead(DosHandle handle, std::span<std::uint8_t> buffer, std::size_t& transferred) {
-  return Transfer(handle, buffer.size(), 100, transferred, [&] {
+  return Transfer(handle, buffer.size(), kShortRead, transferred, [&] {
     return AtPosition<void*>(handle, buffer.data(), buffer.size(), ::read, ::pread);
   });
 }
 
 int DosWrite(DosHandle handle, std::span<const std::uint8_t> buffer, std::size_t& transferred) {
-  return Transfer(handle, buffer.size(), 101, transferred, [&] {
+  return Transfer(handle, buffer.size(), kShortWrite, transferred, [&] {
     return AtPosition<const void*>(handle, buffer.data(), buffer.size(), ::write, ::pwrite);
   });
 }
 
 int DosSeek(DosHandle handle, std::uint32_t offset) {
-  if (!IsOpenHandle(handle)) return 6;
+  if (!IsOpenHandle(handle)) return kInvalidHandle;
   HandlePosition& position = positions[static_cast<std::size_t>(handle)];
   if (position.kept) {
     position.offset = static_cast<off_t>(offset);
@@ -171,7 +168,7 @@ int DosSeek(DosHandle handle, std::uint32_t offset) {
 
 int DosFileSize(DosHandle handle, std::uint32_t& size) {
   size = 0;
-  if (!IsOpenHandle(handle)) return 6;
+  if (!IsOpenHandle(handle)) return kInvalidHandle;
   struct stat info;
   if (::fstat(handle, &info) != 0) return DosErrorFromErrno(errno);
   if (info.st_size > static_cast<off_t>(std::numeric_limits<std::uint32_t>::max())) {
@@ -182,7 +179,7 @@ int DosFileSize(DosHandle handle, std::uint32_t& size) {
 }
 
 int DosClose(DosHandle handle) {
-  if (!IsOpenHandle(handle)) return 6;
+  if (!IsOpenHandle(handle)) return kInvalidHandle;
   openHandles.reset(static_cast<std::size_t>(handle));
   // The descriptor is gone after close whatever it reports; an interrupted
   // close must not be repeated, since the number may be someone else's now.

@@ -1,7 +1,7 @@
 #pragma once
 
 // DOS file handles over host files. Every operation yields a DOS result code
-// (0 success) from the one errno table of this layer. Every read or write of
+// (platform/dos_errors.h; 0 success) from the one errno table of this layer. Every read or write of
 // a record is one host call; a seek on a file is kept by the layer and costs
 // none.
 
@@ -17,19 +17,29 @@ using DosHandle = int;
 // Opens an existing file. Access bits of the open-mode byte: 0 read, 1 write,
 // 2 read and write; other values give 12. A file with the read-only attribute
 // opened for writing gives 5, also for the superuser. Sharing bits place no
-// lock. Never creates a file.
+// lock. Never creates a file. Also 2 or 3 and the others of ResolveHostPath
+// (platform/drives.h), 4 no free handle, 5 a directory or a refused open,
+// 32 or 33 a file held by another, 150-162 a device failure.
 int DosOpen(std::string_view path, std::uint8_t openMode, DosHandle& handle);
 // Reads up to buffer.size() bytes at the position; `transferred` tells how
-// many arrived. Fewer than asked gives 100 (the bytes that came are in buffer).
+// many arrived. Fewer than asked gives 100 (the bytes that came are in buffer);
+// 6 a handle this layer did not open; 5 a write-only handle; 150-162 a
+// device failure.
 int DosRead(DosHandle handle, std::span<std::uint8_t> buffer, std::size_t& transferred);
-// Writes buffer whole with one host call; fewer bytes, or disk full, gives 101.
+// Writes buffer whole with one host call; fewer bytes, or disk full, gives 101;
+// 6 and 5 as for DosRead; 150 a read-only file system, 150-162 a device
+// failure.
 int DosWrite(DosHandle handle, std::span<const std::uint8_t> buffer, std::size_t& transferred);
 // Moves the position to an absolute byte offset (beyond the end accepted).
+// 0; 6; 156 on a device that cannot seek.
 int DosSeek(DosHandle handle, std::uint32_t offset);
+// 0; 6; 13 a file larger than 32 bits can tell; 162 a device failure.
 int DosFileSize(DosHandle handle, std::uint32_t& size);
+// 0; 6; 162 a device failure (the handle is closed all the same).
 int DosClose(DosHandle handle);
 
-// errno to DOS result code, the one table of the layer.
+// errno to DOS result code, the one table of the layer. The services that
+// narrow its answer say so where they do it.
 int DosErrorFromErrno(int error);
 
 }  // namespace qwk

@@ -27,47 +27,64 @@ struct DriveTable {
   int currentDrive = 2;  // C
 };
 
-// The process's drives; tests fill it as they need.
+// The process's drives, set up at start-up (platform/drive_table.h); tests
+// fill it as they need.
 extern DriveTable Drives;
 
-// Parses a table such as "C=/srv/bbs;D=/mnt/shared". On failure `error`
-// names the problem in one line and the table is left unspecified.
-bool ParseDriveTable(std::string_view text, DriveTable& table, std::string& error);
+constexpr char DriveLetter(int drive) {
+  return static_cast<char>('A' + drive);
+}
 
-// Sets the current drive and its directory from a host working directory:
-// the drive whose root is the longest prefix, the rest in upper case with
-// backslashes. False, with `error`, when the directory lies on no drive.
-bool SetStartDirectory(DriveTable& table, std::string_view hostCwd, std::string& error);
-
-// Start-up: QWKCONV_DRIVES (unset or empty: "C=/") and the host's working
-// directory into Drives. False with a one-line `error` for a bad table.
-bool InitDrives(std::string& error);
+// DOS keeps a current directory in 64 bytes with its closing NUL, and the
+// directory utilities rely on "C:\" and the directory fitting in 79
+// characters; a longer directory can be neither entered nor made.
+inline constexpr std::size_t kMaxCurrentDirectory = 63;
 
 // Makes a DOS path absolute and canonical: upper-case drive letter, "\",
 // components separated by "\", "." and ".." resolved (never above the root).
 // A NUL ends the path, as it does for DOS. Yields a DOS result code:
-// 0, 3 (path not found: no such drive, or an empty component name), or 15.
+// 0, 3 (path not found: no such drive, or an empty component name), or 15
+// (invalid drive: no letter before the colon).
+//
+// One of four places that normalise a DOS path, each for its own reader:
+// this one is the platform's, the only one that resolves a path for a host
+// call, and keeps the letter case of the components for the host lookup.
+// ExpandPath (run/settings.h) is the conversion's FExpand, upper case and
+// cut at 255 characters as the stored paths always were; DirectoryExists
+// (util/files.h) only trims, upper-cases and drops one trailing backslash
+// before asking DOS; EnterBoardDirectory (tools/board_info.h) drops the
+// trailing backslash of a stored directory and hands the rest to this one.
 int CanonicalDosPath(std::string_view path, int& drive, std::string& canonical);
 
 // Finds the host path of a DOS path, looking up every component without
 // regard to letter case (exact match first, else the first match in byte
 // order). When the last component does not exist, hostPath names it as given
 // (in the existing parent) and the result is 2; a missing directory on the
-// way is 3.
+// way, or a path that names no drive, is 3; a component that cannot be
+// looked up gives its host error through DosErrorFromErrno (5 no search
+// permission, 4 or 8 out of descriptors or memory, 162 a device failure).
 int ResolveHostPath(std::string_view path, std::string& hostPath);
 
+// ResolveHostPath for a canonical directory text on one drive ("BBS\NODE1",
+// "" the root), with the same results.
+int ResolveDriveComponents(const Drive& drive, std::string_view components, std::string& host);
+
 // DOS services.
-int DosCurrentDrive();              // 0 = A
-bool DosSelectDrive(int drive);     // false when the drive is not in the table
+int DosCurrentDrive();           // 0 = A
+bool DosSelectDrive(int drive);  // false when the drive is not in the table
 // The current directory of a drive without drive and leading '\' ("" for the
 // root); false when the drive is not in the table.
 bool DosCurrentDirectory(int drive, Text& directory);
-int DosChangeDirectory(std::string_view path);  // 0, or 3
-int DosMakeDirectory(std::string_view path);    // 0, 3, or 5 (name exists in any case)
+int DosChangeDirectory(std::string_view path);  // 0, or 3 for every failure
+// 0; 3 no such parent directory; 5 the name exists in any letter case, or
+// the host refused it; 150-162 a device failure.
+int DosMakeDirectory(std::string_view path);
 
 inline constexpr std::uint16_t kAttrReadOnly = 0x01;
 inline constexpr std::uint16_t kAttrVolumeLabel = 0x08;
 inline constexpr std::uint16_t kAttrDirectory = 0x10;
-int DosGetAttributes(std::string_view path, std::uint16_t& attributes);  // 0, 2, 3
+// 0; 2 or 3 as ResolveHostPath; 5 no search permission on the way; 4, 8,
+// 13 or 162 from the host (descriptors, memory, a size, a device failure).
+int DosGetAttributes(std::string_view path, std::uint16_t& attributes);
 
 }  // namespace qwk

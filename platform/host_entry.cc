@@ -11,15 +11,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/ascii.h"
+#include "platform/dos_errors.h"
 #include "platform/dos_files.h"
 #include "platform/drives.h"
 
 namespace qwk {
 namespace {
-
-char AsciiUpper(char ch) {
-  return (ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - 'a' + 'A') : ch;
-}
 
 bool SameLetters(std::string_view first, std::string_view second) {
   if (first.size() != second.size()) return false;
@@ -42,7 +40,7 @@ int FindHostEntry(const std::string& directory, std::string_view name, std::stri
   struct stat info;
   if (::lstat(HostJoin(directory, name).c_str(), &info) == 0) {
     found.assign(name);
-    return 0;
+    return kNoError;
   }
   if (errno != ENOENT) return DosErrorFromErrno(errno);
 
@@ -68,7 +66,7 @@ int FindHostEntry(const std::string& directory, std::string_view name, std::stri
   }
   ::closedir(listing);
   if (failure != 0) return DosErrorFromErrno(failure);
-  return matched ? 0 : 2;
+  return matched ? kNoError : kFileNotFound;
 }
 
 bool IsHostDirectory(const std::string& path) {

@@ -2,22 +2,13 @@
 
 #include <string_view>
 
+#include "platform/dos_errors.h"
+
 namespace qwk {
 
 std::uint8_t OpenMode = 2;
 std::uint8_t ReadShareMode = 0;
 std::uint8_t WriteShareMode = 2;
-
-namespace {
-
-constexpr int kPathNotFound = 3;
-constexpr int kShortRead = 100;
-constexpr int kShortWrite = 101;
-constexpr int kNotOpen = 103;
-// DOS's seek error (critical error 6): a record that no 32-bit position can reach.
-constexpr int kSeekError = 156;
-
-}  // namespace
 
 int Open(RecordFile& file, Text name, std::uint16_t recordSize) {
   // An open file is closed first, so its handle is never lost.
@@ -38,7 +29,7 @@ int Open(RecordFile& file, Text name, std::uint16_t recordSize) {
 
 int RecordCount(RecordFile& file, std::uint32_t& count) {
   count = 0;
-  if (!file.open) return kNotOpen;
+  if (!file.open) return kFileNotOpen;
   std::uint32_t size = 0;
   const int result = DosFileSize(file.handle, size);
   if (result != 0) return result;
@@ -47,9 +38,10 @@ int RecordCount(RecordFile& file, std::uint32_t& count) {
 }
 
 int Seek(RecordFile& file, std::uint32_t record) {
-  if (!file.open) return kNotOpen;
+  if (!file.open) return kFileNotOpen;
   const std::uint64_t offset = std::uint64_t{record} * file.recordSize;
-  // Wrapping round to a small offset would land on another record.
+  // Wrapping round to a small offset would land on another record: a
+  // record that no 32-bit position can reach is a seek error.
   if (offset > UINT32_MAX) return kSeekError;
   const int result = DosSeek(file.handle, static_cast<std::uint32_t>(offset));
   if (result != 0) return result;
@@ -59,7 +51,7 @@ int Seek(RecordFile& file, std::uint32_t record) {
 
 // A buffer smaller than a record cannot take one, and is never overrun.
 int Read(RecordFile& file, std::span<std::uint8_t> buffer) {
-  if (!file.open) return kNotOpen;
+  if (!file.open) return kFileNotOpen;
   if (buffer.size() < file.recordSize) return kShortRead;
   std::size_t transferred = 0;
   const int result = DosRead(file.handle, buffer.first(file.recordSize), transferred);
@@ -69,7 +61,7 @@ int Read(RecordFile& file, std::span<std::uint8_t> buffer) {
 }
 
 int Write(RecordFile& file, std::span<const std::uint8_t> buffer) {
-  if (!file.open) return kNotOpen;
+  if (!file.open) return kFileNotOpen;
   if (buffer.size() < file.recordSize) return kShortWrite;
   std::size_t transferred = 0;
   const int result = DosWrite(file.handle, buffer.first(file.recordSize), transferred);
@@ -78,7 +70,7 @@ int Write(RecordFile& file, std::span<const std::uint8_t> buffer) {
 }
 
 int Close(RecordFile& file) {
-  if (!file.open) return kNotOpen;
+  if (!file.open) return kFileNotOpen;
   const int result = DosClose(file.handle);
   file.open = false;
   file.handle = -1;

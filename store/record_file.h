@@ -28,9 +28,10 @@ struct RecordFile {
   std::uint32_t position = 0;
 };
 
-// Result codes: 0 success; 2, 3, 4, 5 and others from DOS on Open (a name
-// longer than 79 characters is 3); 100 short read; 101 short write; 103 the
-// file is not open; 150-162 device failures.
+// Result codes (platform/dos_errors.h): 0 success; those of DosOpen on Open
+// (a name longer than 79 characters is 3); 100 short read; 101 short write;
+// 103 the file is not open; 156 a record beyond 32-bit positions; the codes
+// of the DOS file services (platform/dos_files.h) otherwise.
 int Open(RecordFile& file, Text name, std::uint16_t recordSize);
 int RecordCount(RecordFile& file, std::uint32_t& count);
 int Seek(RecordFile& file, std::uint32_t record);

@@ -1,5 +1,6 @@
 #include "tools/board_info.h"
 
+#include "platform/dos_errors.h"
 #include "platform/dos_files.h"
 #include "platform/drives.h"
 #include "run/settings.h"
@@ -76,29 +77,6 @@ bool ReadBoards(BoardInfo& info, std::string& error) {
 }
 
 }  // namespace
-
-std::string DosErrorText(int code) {
-  switch (code) {
-    case 2:
-      return "not found (DOS error 2)";
-    case 3:
-      return "path not found (DOS error 3)";
-    case 4:
-      return "no free file handle (DOS error 4)";
-    case 5:
-      return "access denied (DOS error 5)";
-    case 100:
-      return "read past the end of the file (error 100)";
-    case 150:
-      return "disk write-protected (error 150)";
-    case 152:
-      return "drive not ready (error 152)";
-    case 162:
-      return "device failure (error 162)";
-    default:
-      return "DOS error " + std::to_string(code);
-  }
-}
 
 bool EnterBoardDirectory(Text directory, std::string& error) {
   directory = TrimBlanks(directory);

@@ -32,7 +32,4 @@ bool EnterBoardDirectory(Text directory, std::string& error);
 // missing or cannot be read, or STATUS.DAT is shorter than one record.
 bool ReadBoardInfo(BoardInfo& info, std::string& error);
 
-// "file not found" and the like, for a DOS result code.
-std::string DosErrorText(int code);
-
 }  // namespace qwk

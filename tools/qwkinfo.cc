@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/drives.h"
+#include "platform/drive_table.h"
 #include "platform/process.h"
 #include "tools/board_info.h"
 #include "tools/info_output.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/drives.h"
+#include "platform/drive_table.h"
 #include "tests/harness/fixtures.h"
 #include "tests/util/case_name.h"
 

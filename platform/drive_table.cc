@@ -1,0 +1,160 @@
+#include "platform/drive_table.h"
+
+#include <cstdlib>
+
+#include "base/ascii.h"
+#include "platform/host_entry.h"
+
+namespace qwk {
+namespace {
+
+// Text from the environment or the host, fit to stand in a one-line message.
+std::string Printable(std::string_view text) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string shown;
+  for (char ch : text) {
+    const auto byte = static_cast<unsigned char>(ch);
+    if (byte < 0x20 || byte == 0x7F) {
+      shown += "\\x";
+      shown += kHex[byte >> 4];
+      shown += kHex[byte & 0x0F];
+    } else {
+      shown += ch;
+    }
+  }
+  return shown;
+}
+
+std::string Quoted(std::string_view text) {
+  std::string quoted(1, '"');
+  quoted += Printable(text);
+  quoted += '"';
+  return quoted;
+}
+
+}  // namespace
+
+bool ParseDriveTable(std::string_view entries, DriveTable& table, std::string& error) {
+  table = DriveTable{};
+  bool any = false;
+  std::size_t start = 0;
+  while (start <= entries.size()) {
+    std::size_t end = entries.find(';', start);
+    if (end == std::string_view::npos) end = entries.size();
+    const std::string_view entry = entries.substr(start, end - start);
+    start = end + 1;
+    if (entry.empty()) continue;
+
+    const std::size_t equals = entry.find('=');
+    if (equals == std::string_view::npos) {
+      error = "QWKCONV_DRIVES: the entry " + Quoted(entry) + " has no '=' (LETTER=HOSTDIR)";
+      return false;
+    }
+    const std::string_view letter = entry.substr(0, equals);
+    const std::string_view directory = entry.substr(equals + 1);
+    if (letter.size() != 1 || !IsAsciiLetter(letter[0])) {
+      error = "QWKCONV_DRIVES: " + Quoted(letter) + " in the entry " + Quoted(entry) +
+              " is not a drive letter A to Z";
+      return false;
+    }
+    const int drive = AsciiUpper(letter[0]) - 'A';
+    Drive& slot = table.drives[drive];
+    if (slot.present) {
+      error = std::string("QWKCONV_DRIVES: drive ") + DriveLetter(drive) + " is given twice";
+      return false;
+    }
+    if (directory.empty() || directory[0] != '/') {
+      error = std::string("QWKCONV_DRIVES: the host directory ") + Quoted(directory) +
+              " of drive " + DriveLetter(drive) + " is not an absolute path";
+      return false;
+    }
+    if (directory.find('\0') != std::string_view::npos ||
+        !CanonicalHostDirectory(std::string(directory), slot.hostRoot)) {
+      error = std::string("QWKCONV_DRIVES: the host directory ") + Quoted(directory) +
+              " of drive " + DriveLetter(drive) + " is not an existing directory";
+      return false;
+    }
+    slot.present = true;
+    slot.currentDir.clear();
+    any = true;
+  }
+  if (!any) {
+    error = "QWKCONV_DRIVES names no drive";
+    return false;
+  }
+  table.currentDrive = 0;
+  while (!table.drives[table.currentDrive].present) ++table.currentDrive;
+  if (table.drives[2].present) table.currentDrive = 2;
+  return true;
+}
+
+bool SetStartDirectory(DriveTable& table, std::string_view hostCwd, std::string& error) {
+  while (hostCwd.size() > 1 && hostCwd.back() == '/') hostCwd.remove_suffix(1);
+  int best = -1;
+  for (int drive = 0; drive < kDriveCount; ++drive) {
+    if (!table.drives[drive].present) continue;
+    const std::string_view root = table.drives[drive].hostRoot;
+    // On component boundaries only: /srv/bbs2 does not lie under /srv/bbs.
+    const bool under = root == "/" ? hostCwd.starts_with('/')
+                                   : hostCwd.starts_with(root) && (hostCwd.size() == root.size() ||
+                                                                   hostCwd[root.size()] == '/');
+    if (under && (best < 0 || root.size() > table.drives[best].hostRoot.size())) best = drive;
+  }
+  if (best < 0) {
+    error = "the working directory " + Quoted(hostCwd) + " lies on no drive of QWKCONV_DRIVES";
+    return false;
+  }
+
+  std::string directory;
+  std::string_view rest = hostCwd.substr(table.drives[best].hostRoot.size());
+  while (!rest.empty()) {
+    const std::size_t end = rest.find('/');
+    const std::string_view name = rest.substr(0, end);
+    if (!name.empty()) {
+      if (!directory.empty()) directory += '\\';
+      directory += UpperAscii(name);
+    }
+    if (end == std::string_view::npos) break;
+    rest.remove_prefix(end + 1);
+  }
+  if (directory.size() > kMaxCurrentDirectory) {
+    error = "the working directory " + Quoted(hostCwd) + " lies more than " +
+            std::to_string(kMaxCurrentDirectory) + " characters below the root of drive " +
+            DriveLetter(best) + ": (map a drive closer to it in QWKCONV_DRIVES)";
+    return false;
+  }
+  for (Drive& drive : table.drives) drive.currentDir.clear();
+  table.drives[best].currentDir = directory;
+  table.currentDrive = best;
+  return true;
+}
+
+bool InitDrives(std::string& error) {
+  const char* variable = std::getenv("QWKCONV_DRIVES");
+  const std::string_view entries = (variable != nullptr && *variable != '\0') ? variable : "C=/";
+  DriveTable table;
+  if (!ParseDriveTable(entries, table, error)) return false;
+  std::string cwd;
+  std::string reason;
+  if (!HostWorkingDirectory(cwd, reason)) {
+    error = "the working directory cannot be read: " + reason;
+    return false;
+  }
+  if (!SetStartDirectory(table, cwd, error)) return false;
+
+  // The DOS name of the start directory must lead back to it; a host name
+  // holding a backslash, or a sibling differing only in case, would send
+  // every later open to another directory.
+  const Drive& current = table.drives[table.currentDrive];
+  std::string host;
+  if (ResolveDriveComponents(current, current.currentDir, host) != 0 || !SameHostEntry(host, cwd)) {
+    error = "the working directory " + Quoted(cwd) + " cannot be named on drive " +
+            DriveLetter(table.currentDrive) + ": " + Printable(current.currentDir) +
+            " leads to another directory";
+    return false;
+  }
+  Drives = table;
+  return true;
+}
+
+}  // namespace qwk
