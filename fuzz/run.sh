@@ -15,6 +15,7 @@ jobs=$(nproc 2>/dev/null || echo 2)
 dir=build-fuzz
 
 cmake -S . -B "$dir" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DQWKCONV_WERROR="${QWKCONV_WERROR:-OFF}" \
   -DQWKCONV_FUZZ=ON -DQWKCONV_TESTS=OFF >/dev/null
 cmake --build "$dir" -j "$jobs" --target qwk_fuzz
 

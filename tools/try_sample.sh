@@ -4,14 +4,22 @@
 # conversion on the copy, then shows what changed. The sample itself and
 # your own files are never touched.
 #
-# Needs cmake and a C++20 compiler. Builds in build-sample/; with
-# QWKCONV_BUILT=DIR it takes the programs already built in DIR instead.
+# Needs cmake, make and a C++20 compiler; run as root on Debian it installs
+# those that are missing. Builds in build-sample/; with QWKCONV_BUILT=DIR it
+# takes the programs already built in DIR instead.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build=${QWKCONV_BUILT:-build-sample}
 case $build in /*) ;; *) build=$PWD/$build ;; esac
 if [ -z "${QWKCONV_BUILT:-}" ]; then
+  # shellcheck source=tools/packages.sh
+  . tools/packages.sh
+  need=()
+  for tool in cmake make g++; do
+    command -v "$tool" >/dev/null || need+=("$tool")
+  done
+  qwk_install_missing try_sample.sh "${need[@]}"
   echo "Building qwkconv, qwkinfo and make_sample_board in $build ..."
   cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DQWKCONV_TESTS=OFF >/dev/null
   cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" \
