@@ -117,48 +117,119 @@ TEST(HelpTest, QwkinfoHelpTellsUsageDrivesAndExitCodes) {
   EXPECT_LE(WidestLine(help), 80u) << help;
 }
 
-// The pages render without a complaint from the formatter and say what the
-// help says about drives and exit codes.
+// A manual page as the formatter lays it out for a terminal of `width`
+// columns: the text under the overstrikes of bold and underline, line by
+// line, and what the formatter complained of.
+struct RenderedPage {
+  std::vector<std::string> lines;
+  std::string complaints;
+};
+
+RenderedPage RenderPage(const std::string& groff, const char* page, int width) {
+  const std::string path = std::string(QWKCONV_SOURCE_DIR) + "/man/" + page;
+  const ProcessResult result =
+      RunProgram(groff, {"-man", "-Tutf8", "-ww", "-rLL=" + std::to_string(width) + "n", path},
+                 {{"LC_ALL", "C.UTF-8"}});
+  RenderedPage rendered;
+  rendered.complaints = result.standardError;
+  if (result.exitCode != 0) rendered.complaints += "exit " + std::to_string(result.exitCode);
+  std::string shown;
+  for (char ch : result.standardOutput) {
+    if (ch == '\b') {
+      while (!shown.empty() && (static_cast<unsigned char>(shown.back()) & 0xC0) == 0x80)
+        shown.pop_back();
+      if (!shown.empty()) shown.pop_back();
+    } else {
+      shown += ch;
+    }
+  }
+  std::istringstream lines(shown);
+  std::string line;
+  while (std::getline(lines, line)) rendered.lines.push_back(line);
+  return rendered;
+}
+
+std::string Trimmed(const std::string& line) {
+  const std::size_t first = line.find_first_not_of(" \t");
+  return first == std::string::npos ? std::string() : line.substr(first);
+}
+
+// The pages render without a complaint from the formatter, hold the sections
+// a reader of manual pages looks for, keep every name whole at any width, and
+// show their examples as lines that can be copied into a shell.
 TEST(HelpTest, ManualPagesRenderCleanly) {
   const std::string groff = FindProgram("groff");
-  if (groff.empty()) GTEST_SKIP() << "groff is not installed (.ci/run installs groff-base)";
+  if (groff.empty()) GTEST_SKIP() << "groff is not installed (test.sh installs groff-base)";
   struct Case {
     const char* page;
     std::vector<const char*> mentions;
+    std::vector<const char*> exampleLines;
   };
   const Case cases[] = {
       {"qwkconv.1",
-       {"NAME", "SYNOPSIS", "EXIT STATUS", "QWKCONV_DRIVES", "C=/srv", "255", "Error saving",
-        "qwkinfo(1)", "Runtime error"}},
-      {"qwkinfo.1", {"NAME", "SYNOPSIS", "EXIT STATUS", "QWKCONV_DRIVES", "--json", "qwkconv(1)"}},
+       {"QWKCONV_DRIVES", "255", "qwkinfo(1)", "\"Conversion completed.\"",
+        "\"File \"STATUS.DAT\" not found.\"", "\"Unable to initialize network.\"",
+        "\"Error saving STATUS.DAT\"", "\"Runtime error nnn at ssss:oooo.\"",
+        "\"Please enter a number from 0 to 65535.\"",
+        "\"Directory \"directory\" is longer than 40 characters.\"", "63 characters",
+        "runtime error 101", "the qwkconv authors"},
+       {"QWKCONV_DRIVES='C=/srv' qwkconv", "QWKCONV_DRIVES='C=/srv' qwkinfo | diff before.txt -",
+        "QWKCONV_DRIVES='C=/srv;D=/mnt/shared' qwkconv"}},
+      {"qwkinfo.1",
+       {"QWKCONV_DRIVES", "--json", "qwkconv(1)", "the qwkconv authors"},
+       {"QWKCONV_DRIVES='C=/srv' qwkinfo", "jq -r '.boards.records[].qwkName'",
+        "cd /srv && QWKCONV_DRIVES='C=/srv' qwkinfo 'C:\\BBS'"}},
   };
+  const char* sections[] = {"NAME",  "SYNOPSIS",    "DESCRIPTION", "OPTIONS",  "ENVIRONMENT",
+                            "FILES", "EXIT STATUS", "EXAMPLES",    "SEE ALSO", "AUTHORS"};
   for (const Case& c : cases) {
-    const std::string page = std::string(QWKCONV_SOURCE_DIR) + "/man/" + c.page;
-    ASSERT_TRUE(FileExistsOnHost(page)) << page;
-    const ProcessResult result =
-        RunProgram(groff, {"-man", "-Tutf8", "-ww", "-rLL=80n", page}, {{"LC_ALL", "C.UTF-8"}});
-    EXPECT_EQ(result.exitCode, 0) << c.page;
-    EXPECT_EQ(result.standardError, "") << c.page;
-    // Bold and underline come as overstrikes; read the text under them, with
-    // every run of blanks and line breaks as one blank, as a reader takes it.
-    std::string shown;
-    for (char ch : result.standardOutput) {
-      if (ch == '\b') {
-        while (!shown.empty() && (static_cast<unsigned char>(shown.back()) & 0xC0) == 0x80)
-          shown.pop_back();
-        if (!shown.empty()) shown.pop_back();
-      } else {
-        shown += ch;
+    // Hyphenation and breaks after a hyphen depend on the width: try a few.
+    for (int width : {80, 72, 64}) {
+      const RenderedPage rendered = RenderPage(groff, c.page, width);
+      ASSERT_EQ(rendered.complaints, "") << c.page << " at " << width;
+      ASSERT_FALSE(rendered.lines.empty()) << c.page;
+      for (const std::string& line : rendered.lines) {
+        if (width == 80) {
+          EXPECT_LE(WidestLine(line), 80u) << c.page << ": " << line;
+        }
+        // U+2010, the hyphen the formatter breaks a word at.
+        const bool brokenAtHyphen =
+            line.ends_with("-") && line.size() > 1 && line[line.size() - 2] != ' ';
+        EXPECT_FALSE(line.ends_with("\u2010") || brokenAtHyphen)
+            << c.page << " at " << width << " breaks a word: " << line;
       }
     }
-    EXPECT_LE(WidestLine(shown), 80u) << c.page;
+    const RenderedPage rendered = RenderPage(groff, c.page, 80);
+
+    // The sections, each a heading of its own, in the order of manual pages.
+    std::size_t at = 0;
+    for (const char* section : sections) {
+      const auto found = std::find(rendered.lines.begin() + static_cast<std::ptrdiff_t>(at),
+                                   rendered.lines.end(), section);
+      ASSERT_NE(found, rendered.lines.end())
+          << c.page << " lacks " << section << " after line " << at;
+      at = static_cast<std::size_t>(found - rendered.lines.begin());
+    }
+
+    // Every example is a line of its own, in plain ASCII quotes and dashes.
+    const auto examples = std::find(rendered.lines.begin(), rendered.lines.end(), "EXAMPLES");
+    for (const char* example : c.exampleLines)
+      EXPECT_TRUE(std::find_if(examples, rendered.lines.end(),
+                               [&](const std::string& line) { return Trimmed(line) == example; }) !=
+                  rendered.lines.end())
+          << c.page << " has no example line " << example;
+
+    // What the page says, read with every run of blanks and line breaks as
+    // one blank, as a reader takes it.
     std::string text;
-    for (char ch : shown) {
-      const bool blank = ch == ' ' || ch == '\n' || ch == '\t';
-      if (!blank) {
-        text += ch;
-      } else if (!text.empty() && text.back() != ' ') {
-        text += ' ';
+    for (const std::string& line : rendered.lines) {
+      for (char ch : line + "\n") {
+        const bool blank = ch == ' ' || ch == '\n' || ch == '\t';
+        if (!blank) {
+          text += ch;
+        } else if (!text.empty() && text.back() != ' ') {
+          text += ' ';
+        }
       }
     }
     for (const char* mention : c.mentions)
