@@ -206,7 +206,7 @@ TEST(HelpTest, ManualPagesRenderCleanly) {
     for (const char* section : sections) {
       const auto found = std::find(rendered.lines.begin() + static_cast<std::ptrdiff_t>(at),
                                    rendered.lines.end(), section);
-      ASSERT_NE(found, rendered.lines.end())
+      ASSERT_TRUE(found != rendered.lines.end())
           << c.page << " lacks " << section << " after line " << at;
       at = static_cast<std::size_t>(found - rendered.lines.begin());
     }
