@@ -45,6 +45,7 @@ using Clock = std::chrono::steady_clock;
 constexpr std::string_view kFirstQuestion = "Do you wish to continue (Y/N) ? ";
 constexpr std::string_view kPassStart = "\r\n\r\nInitializing QWK Message Base Fields.";
 constexpr std::string_view kAfterPass = "\r\n[> Writing STATUS.DAT configuration.";
+constexpr std::string_view kLeftAsTheyWere = " left as they were.\r\n";
 constexpr std::string_view kShownBoardFile = "C:\\BBS\\Mboards.Dat";
 // Y to go on, Enter for each of the five settings, Y for the board pass.
 constexpr std::string_view kKeysBeforePass = "Y\r\r\r\r\rY";
@@ -53,7 +54,10 @@ constexpr std::chrono::seconds kRunLimit{600};
 struct Options {
   std::string qwkconv;
   std::string floorStart;
+  std::string floorStartStatic;
+  std::string floorHelp;
   std::string floorPass;
+  std::string countAllocs;
   std::string sites;
   std::string strace;
   std::string spawn;
@@ -61,9 +65,11 @@ struct Options {
 };
 
 struct Program {
+  std::string name;  // as the tables show it
   std::vector<std::string> argv;
   std::string directory;
-  std::string drives;  // QWKCONV_DRIVES
+  std::string drives;                    // QWKCONV_DRIVES
+  std::vector<std::string> environment;  // more entries, NAME=VALUE
 };
 
 struct Run {
@@ -72,6 +78,7 @@ struct Run {
   long maxRssKiB = 0;
   double cpuMs = 0;  // user and system time of the whole process
   std::string output;
+  std::string errors;  // what the program wrote to standard error
   // After each read from the terminal: the output's size and the time.
   std::vector<std::pair<std::size_t, Clock::time_point>> arrivals;
   Clock::time_point started;
@@ -126,10 +133,12 @@ Run RunOnTerminal(const Options& options, const Program& program, std::string_vi
   std::vector<std::string> environment = {
       "PATH=/usr/local/bin:/usr/bin:/bin", "TERM=xterm", "LANG=C.UTF-8", "LC_ALL=C.UTF-8", "HOME=/",
       "QWKCONV_DRIVES=" + program.drives};
+  environment.insert(environment.end(), program.environment.begin(), program.environment.end());
   std::vector<char*> envp;
   for (std::string& entry : environment) envp.push_back(entry.data());
   envp.push_back(nullptr);
-  std::vector<std::string> args = {options.spawn, slavePath, program.directory};
+  const std::string errorFile = options.sites + "/stderr";
+  std::vector<std::string> args = {options.spawn, slavePath, program.directory, errorFile};
   args.insert(args.end(), program.argv.begin(), program.argv.end());
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
@@ -211,6 +220,7 @@ Run RunOnTerminal(const Options& options, const Program& program, std::string_vi
   int status = 0;
   while (::waitpid(spawner, &status, 0) < 0 && errno == EINTR) {
   }
+  run.errors = Slurp(errorFile);
   run.ok = !run.arrivals.empty() && pid > 0 && run.exitCode >= 0;
   return run;
 }
@@ -245,21 +255,39 @@ void CheckUntouched(const Site& site, const std::string& who) {
   }
 }
 
-Program Qwkconv(const Options& options, const Site& site) {
-  return {{options.qwkconv}, site.root + "/BBS", "C=" + site.root};
+void CheckEnded(const Run& run, const Program& program, int exitCode, const std::string& what) {
+  if (!run.ok || run.exitCode != exitCode) {
+    Fail(program.name + " did not " + what + " (exit " + std::to_string(run.exitCode) +
+         "): " + run.errors);
+  }
 }
 
-Program FloorPass(const Options& options, const Site& site) {
-  return {{options.floorPass, site.boardFile, std::string(kShownBoardFile),
-           std::to_string(kKeysBeforePass.size())},
-          site.root + "/BBS",
-          "C=" + site.root};
+Program OnSite(std::string name, std::vector<std::string> argv, const Site& site) {
+  return {std::move(name), std::move(argv), site.root + "/BBS", "C=" + site.root, {}};
+}
+
+Program Qwkconv(const Options& options, const Site& site) {
+  return OnSite("qwkconv", {options.qwkconv}, site);
+}
+
+// The pass floors, by their mode: "board", "statements" or "records".
+Program FloorPass(const Options& options, const Site& site, const std::string& mode) {
+  return OnSite("floor_pass " + mode,
+                {options.floorPass, mode, site.boardFile, std::string(kShownBoardFile),
+                 std::to_string(kKeysBeforePass.size())},
+                site);
 }
 
 Program UnderStrace(const Options& options, Program program, const std::string& counts) {
   std::vector<std::string> argv = {options.strace, "-f", "-qq", "-c", "-o", counts, "--"};
   argv.insert(argv.end(), program.argv.begin(), program.argv.end());
   program.argv = argv;
+  return program;
+}
+
+Program CountingAllocations(const Options& options, Program program, const std::string& report) {
+  program.environment.push_back("LD_PRELOAD=" + options.countAllocs);
+  program.environment.push_back("QWK_ALLOC_REPORT=" + report);
   return program;
 }
 
@@ -273,104 +301,156 @@ double Median(std::vector<double> values) {
   return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
-struct Timings {
-  std::vector<double> tool;
-  std::vector<double> floor;
-};
+double Fastest(const std::vector<double>& values) {
+  return *std::min_element(values.begin(), values.end());
+}
 
 std::string Spread(const std::vector<double>& values) {
   char text[96];
-  std::snprintf(text, sizeof text, "%.2f (%.2f–%.2f)", Median(values),
-                *std::min_element(values.begin(), values.end()),
+  std::snprintf(text, sizeof text, "%.2f (%.2f–%.2f)", Median(values), Fastest(values),
                 *std::max_element(values.begin(), values.end()));
   return text;
 }
 
-std::string Ratio(double tool, double floor) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.2f×", tool / floor);
+// The ratio of the medians, and in brackets that of the fastest runs (a run
+// is only ever made slower by the rest of the machine, never faster).
+std::string Ratio(const std::vector<double>& tool, const std::vector<double>& floor) {
+  char text[48];
+  std::snprintf(text, sizeof text, "%.2f× (%.2f×)", Median(tool) / Median(floor),
+                Fastest(tool) / Fastest(floor));
   return text;
 }
 
-// One row: both programs' medians with their spread, the ratio of the
-// medians, and the ratio of the fastest runs (a run is only ever made slower
-// by the rest of the machine, never faster).
-void PrintRow(const std::string& label, const Timings& timings) {
-  const auto fastest = [](const std::vector<double>& values) {
-    return *std::min_element(values.begin(), values.end());
-  };
-  std::printf("| %s | %s | %s | %s | %s |\n", label.c_str(), Spread(timings.tool).c_str(),
-              Spread(timings.floor).c_str(),
-              Ratio(Median(timings.tool), Median(timings.floor)).c_str(),
-              Ratio(fastest(timings.tool), fastest(timings.floor)).c_str());
+// One figure of every program of a row, qwkconv first, from runs side by side.
+using Figures = std::vector<std::vector<double>>;
+
+void PrintHeads(const char* first, const std::vector<std::string>& names) {
+  std::printf("| %s |", first);
+  for (const std::string& name : names) std::printf(" %s |", name.c_str());
+  for (std::size_t i = 1; i < names.size(); ++i) std::printf(" ÷ %s |", names[i].c_str());
+  std::printf("\n|");
+  for (std::size_t i = 0; i < 2 * names.size(); ++i) std::printf("---:|");
+  std::printf("\n");
 }
 
-void PrintHeads(const char* first, const char* floor) {
-  std::printf("| %s | qwkconv | %s | ratio | ratio of the fastest |\n", first, floor);
-  std::printf("|---:|---:|---:|---:|---:|\n");
-}
-
-// Start-up: from the fork to the last byte of the first question on the
-// screen. The floor must have shown the same bytes.
-Timings MeasureStartUp(const Options& options, const Site& site) {
-  Timings timings;
-  for (int i = 0; i < options.repeats; ++i) {
-    const Run tool = RunOnTerminal(options, Qwkconv(options, site), "n", kFirstQuestion, false);
-    const Run floor =
-        RunOnTerminal(options, {{options.floorStart}, site.root + "/BBS", "C=" + site.root}, "n",
-                      kFirstQuestion, false);
-    const std::size_t end = tool.output.find(kFirstQuestion);
-    if (!tool.ok || tool.exitCode != 1 || end == std::string::npos) {
-      Fail("qwkconv did not start (exit " + std::to_string(tool.exitCode) + "): " + tool.output);
-    }
-    const std::size_t shown = end + kFirstQuestion.size();
-    if (!floor.ok || floor.exitCode != 0 ||
-        floor.output.compare(0, shown, tool.output, 0, shown) != 0) {
-      Fail("floor_start does not show what qwkconv shows");
-    }
-    timings.tool.push_back(Milliseconds(tool.ArrivalOf(shown - 1) - tool.started));
-    timings.floor.push_back(Milliseconds(floor.ArrivalOf(shown - 1) - floor.started));
+void PrintRow(const std::string& label, const Figures& figures) {
+  std::printf("| %s |", label.c_str());
+  for (const auto& values : figures) std::printf(" %s |", Spread(values).c_str());
+  for (std::size_t i = 1; i < figures.size(); ++i) {
+    std::printf(" %s |", Ratio(figures[0], figures[i]).c_str());
   }
-  return timings;
+  std::printf("\n");
 }
 
-struct PassResult {
-  Timings pass;
-  Timings cpu;
-  long toolRss = 0;
-  long floorRss = 0;
+std::vector<std::string> Names(const std::vector<Program>& programs) {
+  std::vector<std::string> names;
+  for (const Program& program : programs) names.push_back(program.name);
+  return names;
+}
+
+// Runs every program once a repeat, in an order turned by one each repeat, so
+// that none always runs first after the machine has been idle.
+template <typename Measure>
+void SideBySide(const Options& options, std::size_t programs, Measure measure) {
+  for (int repeat = 0; repeat < options.repeats; ++repeat) {
+    for (std::size_t i = 0; i < programs; ++i) measure((i + repeat) % programs);
+  }
+}
+
+struct Timed {
+  Figures time;
+  Figures cpu;
+  std::vector<long> maxRssKiB;
+
+  explicit Timed(std::size_t programs) : time(programs), cpu(programs), maxRssKiB(programs, 0) {}
+  void Add(std::size_t program, double ms, const Run& run) {
+    time[program].push_back(ms);
+    cpu[program].push_back(run.cpuMs);
+    maxRssKiB[program] = std::max(maxRssKiB[program], run.maxRssKiB);
+  }
 };
 
-// The board pass: from its first line to the empty line after the last board.
-PassResult MeasurePass(const Options& options, const Site& site) {
-  PassResult result;
-  for (int i = 0; i < options.repeats; ++i) {
-    const Run tool = RunOnTerminal(options, Qwkconv(options, site), PassKeys(site.count), {}, true);
-    CheckUntouched(site, "qwkconv");
-    const Run floor =
-        RunOnTerminal(options, FloorPass(options, site), PassKeys(site.count), {}, true);
-    CheckUntouched(site, "floor_pass");
-    const std::size_t start = tool.output.find(kPassStart);
-    const std::size_t end =
-        start == std::string::npos ? start : tool.output.find(kAfterPass, start);
-    if (!tool.ok || tool.exitCode != 0 || end == std::string::npos) {
-      Fail("qwkconv did not finish the pass of " + std::to_string(site.count) + " boards (exit " +
-           std::to_string(tool.exitCode) + ")");
+// Start-up: from the fork to the last byte of the first question on the
+// screen. Every floor must have shown the same bytes as qwkconv.
+Timed MeasureStartUp(const Options& options, const std::vector<Program>& programs) {
+  Timed timed(programs.size());
+  std::string screen;  // qwkconv's, up to the question
+  SideBySide(options, programs.size(), [&](std::size_t which) {
+    const Program& program = programs[which];
+    const Run run = RunOnTerminal(options, program, "n", kFirstQuestion, false);
+    CheckEnded(run, program, which == 0 ? 1 : 0, "start and take N");
+    const std::size_t end = run.output.find(kFirstQuestion);
+    if (end == std::string::npos) Fail(program.name + " did not ask: " + run.output);
+    const std::string shown = run.output.substr(0, end + kFirstQuestion.size());
+    if (which == 0) screen = shown;
+    if (!screen.empty() && shown != screen) {
+      Fail(program.name + " does not show what qwkconv shows before the first question");
     }
-    const std::string_view segment = std::string_view(tool.output).substr(start, end - start);
-    if (!floor.ok || floor.exitCode != 0 || floor.output != segment) {
-      Fail("floor_pass does not show what qwkconv shows for " + std::to_string(site.count) +
+    timed.Add(which, Milliseconds(run.ArrivalOf(shown.size() - 1) - run.started), run);
+  });
+  return timed;
+}
+
+// --help: from the fork to the last byte of the text. The terminal is raw, so
+// the bytes arrive as written.
+Timed MeasureHelp(const Options& options, const Site& site, std::string& text) {
+  Program tool = OnSite("qwkconv --help", {options.qwkconv, "--help"}, site);
+  const Run first = RunOnTerminal(options, tool, {}, {}, true);
+  CheckEnded(first, tool, 0, "print its help");
+  text = first.output;
+  const std::vector<Program> programs = {tool,
+                                         OnSite("floor_help", {options.floorHelp, text}, site)};
+  Timed timed(programs.size());
+  SideBySide(options, programs.size(), [&](std::size_t which) {
+    const Run run = RunOnTerminal(options, programs[which], {}, {}, true);
+    CheckEnded(run, programs[which], 0, "print the help text");
+    if (run.output != text) Fail(programs[which].name + " does not print qwkconv's help text");
+    timed.Add(which, Milliseconds(run.ArrivalOf(text.size() - 1) - run.started), run);
+  });
+  return timed;
+}
+
+std::vector<Program> PassPrograms(const Options& options, const Site& site) {
+  return {Qwkconv(options, site), FloorPass(options, site, "board"),
+          FloorPass(options, site, "statements"), FloorPass(options, site, "records")};
+}
+
+// The board pass: from its first line to the empty line after the last board.
+// The records floor shows only the first and the last line end of the pass.
+Timed MeasurePass(const Options& options, const Site& site, int repeats) {
+  const std::vector<Program> programs = PassPrograms(options, site);
+  Timed timed(programs.size());
+  std::string pass;  // what qwkconv shows of it
+  Options runs = options;
+  runs.repeats = repeats;
+  SideBySide(runs, programs.size(), [&](std::size_t which) {
+    const Program& program = programs[which];
+    const Run run = RunOnTerminal(options, program, PassKeys(site.count), {}, true);
+    CheckUntouched(site, program.name);
+    CheckEnded(run, program, 0, "finish the pass of " + std::to_string(site.count) + " boards");
+    std::size_t start = 0;
+    std::size_t end = run.output.size();
+    if (which == 0) {
+      start = run.output.find(kPassStart);
+      end = start == std::string::npos ? start : run.output.find(kAfterPass, start);
+      if (end == std::string::npos) Fail("qwkconv did not show the pass");
+      // The line on the boards past #65535 follows the last board's empty line.
+      const std::string_view before = std::string_view(run.output).substr(0, end);
+      if (before.ends_with(kLeftAsTheyWere)) end = before.rfind("\r\n", end - 3) + 2;
+    }
+    const std::string shown = run.output.substr(start, end - start);
+    if (pass.empty() && which == 0) pass = shown;
+    const bool same =
+        pass.empty() ||
+        (program.argv[1] == "records" ? shown == pass.substr(0, 2) + pass.substr(pass.size() - 2)
+                                      : shown == pass);
+    if (!same) {
+      Fail(program.name + " does not show what qwkconv shows for " + std::to_string(site.count) +
            " boards");
     }
-    result.pass.tool.push_back(Milliseconds(tool.ArrivalOf(end - 1) - tool.ArrivalOf(start)));
-    result.pass.floor.push_back(
-        Milliseconds(floor.ArrivalOf(floor.output.size() - 1) - floor.ArrivalOf(0)));
-    result.cpu.tool.push_back(tool.cpuMs);
-    result.cpu.floor.push_back(floor.cpuMs);
-    result.toolRss = std::max(result.toolRss, tool.maxRssKiB);
-    result.floorRss = std::max(result.floorRss, floor.maxRssKiB);
-  }
-  return result;
+    timed.Add(which, Milliseconds(run.ArrivalOf(end - 1) - run.ArrivalOf(start)), run);
+  });
+  return timed;
 }
 
 // strace -c: "% time  seconds  usecs/call  calls  [errors]  syscall".
@@ -393,21 +473,21 @@ std::map<std::string, long> ReadCounts(const std::string& path) {
 }
 
 std::map<std::string, long> CountPassCalls(const Options& options, const Program& program,
-                                           const Site& site, const std::string& name) {
-  const std::string file = options.sites + "/strace-" + name + "-" + std::to_string(site.count);
+                                           const Site& site) {
+  const std::string file = options.sites + "/strace-" + std::to_string(site.count);
   const Run run =
       RunOnTerminal(options, UnderStrace(options, program, file), PassKeys(site.count), {}, true);
-  CheckUntouched(site, name);
-  if (!run.ok || run.exitCode != 0) Fail(name + " failed under strace");
+  CheckUntouched(site, program.name);
+  CheckEnded(run, program, 0, "finish the pass under strace");
   return ReadCounts(file);
 }
 
 std::map<std::string, long> CountStartCalls(const Options& options, const Program& program,
-                                            const std::string& name) {
-  const std::string file = options.sites + "/strace-" + name + "-start";
+                                            int exitCode) {
+  const std::string file = options.sites + "/strace-start";
   const Run run =
       RunOnTerminal(options, UnderStrace(options, program, file), "n", kFirstQuestion, false);
-  if (!run.ok) Fail(name + " failed under strace");
+  CheckEnded(run, program, exitCode, "start under strace");
   return ReadCounts(file);
 }
 
@@ -423,49 +503,99 @@ std::string PerBoard(long many, long few, std::uint32_t boards) {
   return text;
 }
 
-void PrintCalls(const Options& options, const Site& few, const Site& many) {
-  const auto toolFew = CountPassCalls(options, Qwkconv(options, few), few, "qwkconv");
-  const auto toolMany = CountPassCalls(options, Qwkconv(options, many), many, "qwkconv");
-  const auto floorFew = CountPassCalls(options, FloorPass(options, few), few, "floor_pass");
-  const auto floorMany = CountPassCalls(options, FloorPass(options, many), many, "floor_pass");
+void PrintCalls(const Options& options, const Site& few, const Site& many,
+                const std::vector<Program>& starts) {
+  std::vector<Program> programs = PassPrograms(options, few);
+  programs.pop_back();  // the records floor shows nothing: its calls are the two of a record
+  std::vector<std::map<std::string, long>> fewCounts;
+  std::vector<std::map<std::string, long>> manyCounts;
+  std::map<std::string, int> names;
+  for (std::size_t i = 0; i < programs.size(); ++i) {
+    fewCounts.push_back(CountPassCalls(options, PassPrograms(options, few)[i], few));
+    manyCounts.push_back(CountPassCalls(options, PassPrograms(options, many)[i], many));
+    for (const auto* counts : {&fewCounts.back(), &manyCounts.back()}) {
+      for (const auto& [name, calls] : *counts) names[name] = 0;
+    }
+  }
   const std::uint32_t boards = many.count - few.count;
   std::printf("### Host calls per board\n\n");
   std::printf("(calls at %u boards − calls at %u boards) / %u, from `strace -f -c`\n\n", many.count,
               few.count, boards);
-  std::printf("| call | qwkconv | floor_pass |\n|---|---:|---:|\n");
-  std::map<std::string, int> names;
-  for (const auto* counts : {&toolFew, &toolMany, &floorFew, &floorMany}) {
-    for (const auto& [name, calls] : *counts) names[name] = 0;
-  }
+  std::printf("| call |");
+  for (const Program& program : programs) std::printf(" %s |", program.name.c_str());
+  std::printf("\n|---|");
+  for (std::size_t i = 0; i < programs.size(); ++i) std::printf("---:|");
+  std::printf("\n");
   auto at = [](const std::map<std::string, long>& counts, const std::string& name) {
     const auto found = counts.find(name);
     return found == counts.end() ? 0L : found->second;
   };
   for (const auto& [name, unused] : names) {
-    const std::string tool = PerBoard(at(toolMany, name), at(toolFew, name), boards);
-    const std::string floor = PerBoard(at(floorMany, name), at(floorFew, name), boards);
-    if (tool == "0.000" && floor == "0.000") continue;
-    std::printf("| %s | %s | %s |\n", name.c_str(), tool.c_str(), floor.c_str());
+    std::vector<std::string> cells;
+    bool any = false;
+    for (std::size_t i = 0; i < programs.size(); ++i) {
+      cells.push_back(PerBoard(at(manyCounts[i], name), at(fewCounts[i], name), boards));
+      any = any || cells.back() != "0.000";
+    }
+    if (!any) continue;
+    std::printf("| %s |", name.c_str());
+    for (const std::string& cell : cells) std::printf(" %s |", cell.c_str());
+    std::printf("\n");
   }
-  std::printf("| **all** | **%s** | **%s** |\n\n",
-              PerBoard(Total(toolMany), Total(toolFew), boards).c_str(),
-              PerBoard(Total(floorMany), Total(floorFew), boards).c_str());
+  std::printf("| **all** |");
+  for (std::size_t i = 0; i < programs.size(); ++i) {
+    std::printf(" **%s** |", PerBoard(Total(manyCounts[i]), Total(fewCounts[i]), boards).c_str());
+  }
+  std::printf("\n\nStart-up, the first question and the answer N, whole process:");
+  for (std::size_t i = 0; i < starts.size(); ++i) {
+    std::printf("%s %s %ld calls", i == 0 ? "" : ",", starts[i].name.c_str(),
+                Total(CountStartCalls(options, starts[i], i == 0 ? 1 : 0)));
+  }
+  std::printf(".\n\n");
+}
 
-  const auto toolStart = CountStartCalls(options, Qwkconv(options, few), "qwkconv");
-  const auto floorStart = CountStartCalls(
-      options, {{options.floorStart}, few.root + "/BBS", "C=" + few.root}, "floor_start");
+long CountAllocations(const Options& options, const Program& program, const Site& site) {
+  const std::string report = options.sites + "/allocations";
+  ::unlink(report.c_str());
+  const Run run = RunOnTerminal(options, CountingAllocations(options, program, report),
+                                PassKeys(site.count), {}, true);
+  CheckUntouched(site, program.name);
+  CheckEnded(run, program, 0, "finish the pass while its allocations were counted");
+  const std::string count = Slurp(report);
+  if (count.empty()) Fail("no allocation count from " + program.name);
+  return std::strtol(count.c_str(), nullptr, 10);
+}
+
+void PrintAllocations(const Options& options, const Site& few, const Site& many) {
+  std::printf("### Heap allocations\n\n");
   std::printf(
-      "Start-up, the first question and the answer N, whole process: qwkconv %ld calls, "
-      "floor_start %ld.\n\n",
-      Total(toolStart), Total(floorStart));
+      "calls of malloc, calloc, realloc and the aligned forms, counted by bench/count_allocs.c "
+      "preloaded into the program, whole run\n\n");
+  std::printf("| program | %u boards | %u boards | per board |\n|---|---:|---:|---:|\n", few.count,
+              many.count);
+  for (const auto& [atFew, atMany] :
+       {std::pair{Qwkconv(options, few), Qwkconv(options, many)},
+        std::pair{FloorPass(options, few, "board"), FloorPass(options, many, "board")}}) {
+    const long fewCount = CountAllocations(options, atFew, few);
+    const long manyCount = CountAllocations(options, atMany, many);
+    std::printf("| %s | %ld | %ld | %s |\n", atFew.name.c_str(), fewCount, manyCount,
+                PerBoard(manyCount, fewCount, many.count - few.count).c_str());
+  }
+  std::printf("\n");
 }
 
 Options ParseOptions(int argc, char** argv) {
   Options options;
   const std::pair<std::string_view, std::string*> paths[] = {
-      {"--qwkconv", &options.qwkconv},      {"--floor-start", &options.floorStart},
-      {"--floor-pass", &options.floorPass}, {"--sites", &options.sites},
-      {"--strace", &options.strace},        {"--spawn", &options.spawn},
+      {"--qwkconv", &options.qwkconv},
+      {"--floor-start", &options.floorStart},
+      {"--floor-start-static", &options.floorStartStatic},
+      {"--floor-help", &options.floorHelp},
+      {"--floor-pass", &options.floorPass},
+      {"--count-allocs", &options.countAllocs},
+      {"--sites", &options.sites},
+      {"--strace", &options.strace},
+      {"--spawn", &options.spawn},
   };
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string_view name = argv[i];
@@ -478,15 +608,12 @@ Options ParseOptions(int argc, char** argv) {
     }
     if (!known) Fail("unknown option " + std::string(name));
   }
-  if (options.qwkconv.empty() || options.floorStart.empty() || options.floorPass.empty() ||
-      options.sites.empty() || options.spawn.empty() || options.repeats < 1) {
-    Fail(
-        "usage: bench_driver --qwkconv BIN --floor-start BIN --floor-pass BIN --sites DIR "
-        "--spawn BIN --repeats N [--strace BIN]");
+  for (const auto& [option, value] : paths) {
+    if (value->empty() && option != "--strace") Fail("missing " + std::string(option) + " BIN");
   }
+  if (options.repeats < 1) Fail("--repeats takes a number from 1 up");
   // The programs start in the board's directory.
-  for (std::string* path : {&options.qwkconv, &options.floorStart, &options.floorPass,
-                            &options.sites, &options.strace, &options.spawn}) {
+  for (const auto& [option, path] : paths) {
     if (path->empty()) continue;
     char* full = ::realpath(path->c_str(), nullptr);
     if (full == nullptr) Fail("no such file: " + *path);
@@ -496,54 +623,92 @@ Options ParseOptions(int argc, char** argv) {
   return options;
 }
 
+constexpr std::uint32_t kPassSizes[] = {1000, 10000, 65536};
+// Memory must not grow with the board file, also past the boards a pass visits.
+constexpr std::uint32_t kMemorySizes[] = {1, 1000, 10000, 65536, 300000};
+
 int Main(int argc, char** argv) {
   const Options options = ParseOptions(argc, argv);
   ::signal(SIGPIPE, SIG_IGN);
   const Site one = OpenSite(options, 1);
 
   std::fprintf(stderr, "bench: start-up\n");
-  const Timings start = MeasureStartUp(options, one);
+  const std::vector<Program> starts = {
+      Qwkconv(options, one), OnSite("floor_start", {options.floorStart}, one),
+      OnSite("floor_start -static", {options.floorStartStatic}, one)};
+  const Timed start = MeasureStartUp(options, starts);
   std::printf("### Start-up to the first question\n\n");
-  std::printf("median of %d runs, in ms (fastest–slowest)\n\n", options.repeats);
-  PrintHeads("", "floor_start");
-  PrintRow("start-up", start);
+  std::printf(
+      "median of %d runs side by side, in ms (fastest–slowest); ratios of the medians (of the "
+      "fastest runs)\n\n",
+      options.repeats);
+  PrintHeads("", Names(starts));
+  PrintRow("to the question", start.time);
+  PrintRow("CPU time", start.cpu);
   std::printf("\n");
 
+  std::fprintf(stderr, "bench: --help\n");
+  std::string helpText;
+  const Timed help = MeasureHelp(options, one, helpText);
+  std::printf("### --help\n\n");
+  std::printf(
+      "median of %d runs side by side, in ms (fastest–slowest), from the fork to the last byte "
+      "of the %zu bytes of text\n\n",
+      options.repeats, helpText.size());
+  PrintHeads("", {"qwkconv", "floor_help"});
+  PrintRow("to the last byte", help.time);
+  PrintRow("CPU time", help.cpu);
+  std::printf("\n");
+
+  std::map<std::uint32_t, Timed> passes;
+  for (const std::uint32_t count : kMemorySizes) {
+    std::fprintf(stderr, "bench: board pass of %u boards\n", count);
+    const bool timedSize =
+        std::find(std::begin(kPassSizes), std::end(kPassSizes), count) != std::end(kPassSizes);
+    passes.emplace(count,
+                   MeasurePass(options, OpenSite(options, count), timedSize ? options.repeats : 1));
+  }
+  const std::vector<std::string> passNames = Names(PassPrograms(options, one));
   std::printf("### Board pass\n\n");
   std::printf(
-      "median of %d runs, in ms (fastest–slowest), from the pass's first line to the "
-      "empty line after the last board\n\n",
+      "median of %d runs side by side, in ms (fastest–slowest), from the pass's first line to "
+      "the empty line after the last board; ratios of the medians (of the fastest runs)\n\n",
       options.repeats);
-  PrintHeads("boards", "floor_pass");
-  std::map<std::uint32_t, PassResult> passes;
-  for (const std::uint32_t count : {1u, 1000u, 10000u, 65536u}) {
-    std::fprintf(stderr, "bench: board pass of %u boards\n", count);
-    passes[count] = MeasurePass(options, OpenSite(options, count));
-    if (count == 1) continue;
-    PrintRow(std::to_string(count), passes[count].pass);
-  }
+  PrintHeads("boards", passNames);
+  for (const std::uint32_t count : kPassSizes)
+    PrintRow(std::to_string(count), passes.at(count).time);
   std::printf(
       "\nCPU time (user and system) of the whole process, the same runs, median in ms: less "
       "subject to the scheduler than the time on the clock, but the terminal's own work for a "
       "write is charged partly to the process and partly to kernel workers.\n\n");
-  PrintHeads("boards", "floor_pass");
-  for (const std::uint32_t count : {1000u, 10000u, 65536u}) {
-    PrintRow(std::to_string(count), passes[count].cpu);
-  }
-  std::printf("\n### Peak resident memory\n\n");
-  std::printf("ru_maxrss from wait4, KiB, the largest of the runs above\n\n");
-  std::printf("| boards | qwkconv | floor_pass |\n|---:|---:|---:|\n");
-  for (const std::uint32_t count : {1u, 1000u, 10000u, 65536u}) {
-    std::printf("| %u | %ld | %ld |\n", count, passes[count].toolRss, passes[count].floorRss);
-  }
-  char growth[32];
-  std::snprintf(growth, sizeof growth, "%+.1f%%",
-                100.0 * (passes[65536].toolRss - passes[1].toolRss) / passes[1].toolRss);
-  std::printf("\nqwkconv at 65536 boards against 1 board: %s\n\n", growth);
+  PrintHeads("boards", passNames);
+  for (const std::uint32_t count : kPassSizes)
+    PrintRow(std::to_string(count), passes.at(count).cpu);
 
+  std::printf("\n### Peak resident memory\n\n");
+  std::printf(
+      "ru_maxrss from wait4, KiB, the largest of the runs above (a board file of more than 65,536 "
+      "boards is visited to board 65535)\n\n");
+  std::printf("| boards |");
+  for (const std::string& name : passNames) std::printf(" %s |", name.c_str());
+  std::printf("\n|---:|");
+  for (std::size_t i = 0; i < passNames.size(); ++i) std::printf("---:|");
+  std::printf("\n");
+  for (const std::uint32_t count : kMemorySizes) {
+    std::printf("| %u |", count);
+    for (const long rss : passes.at(count).maxRssKiB) std::printf(" %ld |", rss);
+    std::printf("\n");
+  }
+  const long first = passes.at(kMemorySizes[0]).maxRssKiB[0];
+  const long last = passes.at(std::end(kMemorySizes)[-1]).maxRssKiB[0];
+  std::printf("\nqwkconv at %u boards against 1 board: %+.1f%%\n\n", std::end(kMemorySizes)[-1],
+              100.0 * static_cast<double>(last - first) / static_cast<double>(first));
+
+  std::fprintf(stderr, "bench: heap allocations\n");
+  PrintAllocations(options, OpenSite(options, 1000), OpenSite(options, 10000));
   if (!options.strace.empty()) {
     std::fprintf(stderr, "bench: host calls\n");
-    PrintCalls(options, OpenSite(options, 1000), OpenSite(options, 10000));
+    PrintCalls(options, OpenSite(options, 1000), OpenSite(options, 10000), starts);
   }
   return 0;
 }

@@ -3,7 +3,10 @@
 // "ended STATUS MAXRSS-KIB CPU-US" once the program has ended (CPU time in
 // the program and in the kernel for it, in microseconds).
 //
-//   bench_spawn SLAVEPATH DIRECTORY PROGRAM [ARG...]
+//   bench_spawn SLAVEPATH DIRECTORY ERRORFILE PROGRAM [ARG...]
+//
+// The program's standard input and output are the terminal; its standard
+// error goes to ERRORFILE, so that a line there never counts as screen.
 //
 // It is linked statically and starts small, because Linux counts the memory of
 // the process that forks a program into the program's peak resident memory:
@@ -40,16 +43,21 @@ void Report(const char* format, long first, long long second, long long third = 
   const int slave = ::open(argv[1], O_RDWR);
   if (slave < 0) ::_exit(126);
   ::ioctl(slave, TIOCSCTTY, 0);
-  for (int fd = 0; fd < 3; ++fd) ::dup2(slave, fd);
+  const int errors = ::open(argv[3], O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (errors < 0) ::_exit(126);
+  ::dup2(slave, 0);
+  ::dup2(slave, 1);
+  ::dup2(errors, 2);
   if (slave > 2) ::close(slave);
+  if (errors > 2) ::close(errors);
   ::close(kReportFd);
   if (::chdir(argv[2]) != 0) ::_exit(126);
-  ::execve(argv[3], argv + 3, environ);
+  ::execve(argv[4], argv + 4, environ);
   ::_exit(127);
 }
 
 int Main(int argc, char** argv) {
-  if (argc < 4) return 2;
+  if (argc < 5) return 2;
   timespec now{};
   ::clock_gettime(CLOCK_MONOTONIC, &now);
   const pid_t pid = ::fork();

@@ -1,14 +1,21 @@
-// The floor of the board pass: the least a program must do to give every
-// board its QWK fields under the same dialogue. Per board it reads the record
-// with one call, shows the same write statements as qwkconv (title line,
-// question, the echo of Enter, the empty line: each is on the screen before
-// the next key is waited for), and writes the record back with one call.
-// Keys are read from the terminal in blocks.
+// The floors of the board pass: the least a program must do to give every
+// board its QWK fields under the same dialogue, in three forms.
 //
-//   floor_pass HOSTPATH SHOWNNAME SKIPKEYS
+//   floor_pass MODE HOSTPATH SHOWNNAME SKIPKEYS
+//
+// MODE "board": per board one pread of the record, the board's screen bytes
+//   (title line, question, the echo of the answer, the empty line) with one
+//   write, and one pwrite. What is shown is sent earlier only when a key must
+//   be waited for that has not been typed yet.
+// MODE "statements": the same, but the board's four write statements each
+//   sent when it ends, as a console that sends every statement does.
+// MODE "records": the records read and written, nothing shown but the pass's
+//   first and last line ends, which the benchmark times the pass by.
 //
 // HOSTPATH is MBOARDS.DAT on the host, SHOWNNAME the name the "[> Reading"
 // line shows, SKIPKEYS the keys typed ahead for the questions before the pass.
+// Keys are read from the terminal in blocks. Nothing is taken from the heap,
+// and nothing of the C++ library is linked.
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -16,7 +23,7 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <string>
+#include <cstring>
 #include <string_view>
 
 #include "bench/floor_tty.h"
@@ -34,17 +41,43 @@ using board_field::kQwkNameCapacity;
 using board_field::kTitle;
 constexpr std::uint32_t kMaxBoards = 65536;
 
+enum class Mode { kBoard, kStatements, kRecords };
+Mode mode = Mode::kBoard;
+
 int tty = -1;
 unsigned char keys[4096];
 ssize_t keysHeld = 0;
 ssize_t keyAt = 0;
 
-bool Show(std::string_view bytes) {
-  return ::write(tty, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+// What is shown and not yet sent; a board's screen is far smaller.
+char out[1 << 16];
+std::size_t outHeld = 0;
+
+bool Send() {
+  std::size_t sent = 0;
+  while (sent < outHeld) {
+    const ssize_t written = ::write(tty, out + sent, outHeld - sent);
+    if (written <= 0) return false;
+    sent += static_cast<std::size_t>(written);
+  }
+  outHeld = 0;
+  return true;
+}
+
+void Put(std::string_view bytes) {
+  std::memcpy(out + outHeld, bytes.data(), bytes.size());
+  outHeld += bytes.size();
+}
+
+// The end of a write statement: sent at once only by the statements floor.
+bool EndStatement() {
+  return mode != Mode::kStatements || Send();
 }
 
 int NextKey() {
   if (keyAt == keysHeld) {
+    // The question must be on the screen before its key is waited for.
+    if (!Send()) return -1;
     keysHeld = ::read(tty, keys, sizeof keys);
     keyAt = 0;
     if (keysHeld <= 0) return -1;
@@ -56,78 +89,102 @@ std::string_view Field(const unsigned char* record, std::size_t offset) {
   return {reinterpret_cast<const char*>(record + offset + 1), record[offset]};
 }
 
+std::string_view Trimmed(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return text;
+}
+
+// The name stored in upper case, cut to the field's capacity.
 void SetName(unsigned char* record, std::string_view name) {
   if (name.size() > kQwkNameCapacity) name = name.substr(0, kQwkNameCapacity);
   record[kQwkName] = static_cast<unsigned char>(name.size());
-  for (std::size_t i = 0; i < name.size(); ++i) record[kQwkName + 1 + i] = name[i];
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const char ch = name[i];
+    record[kQwkName + 1 + i] = static_cast<unsigned char>(ch >= 'a' && ch <= 'z' ? ch - 32 : ch);
+  }
 }
 
-std::string Upper(std::string_view text) {
-  std::string upper(text);
-  for (char& ch : upper) {
-    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-  }
-  return upper;
+// The decimal digits of a number, at least `width` of them.
+std::string_view Digits(std::uint32_t number, std::size_t width, char (&text)[16]) {
+  char* end = text + sizeof text;
+  char* at = end;
+  do {
+    *--at = static_cast<char>('0' + number % 10);
+    number /= 10;
+  } while (number != 0);
+  while (static_cast<std::size_t>(end - at) < width) *--at = '0';
+  return {at, static_cast<std::size_t>(end - at)};
 }
 
 void SetUp(unsigned char* record, std::uint32_t index) {
   record[kQwkConference] = static_cast<unsigned char>(index & 0xFF);
   record[kQwkConference + 1] = static_cast<unsigned char>(index >> 8);
-  std::string_view alt = Field(record, kAltName);
-  while (!alt.empty() && alt.front() == ' ') alt.remove_prefix(1);
-  while (!alt.empty() && alt.back() == ' ') alt.remove_suffix(1);
+  const std::string_view alt = Trimmed(Field(record, kAltName));
   if (!alt.empty()) {
-    SetName(record, Upper(alt));
-  } else {
-    std::string number = std::to_string(index);
-    if (number.size() < 3) number.insert(0, 3 - number.size(), '0');
-    SetName(record, "QWK" + number);
+    SetName(record, alt);
+    return;
   }
+  char number[16];
+  char name[16] = "QWK";
+  const std::string_view digits = Digits(index, 3, number);
+  std::memcpy(name + 3, digits.data(), digits.size());
+  SetName(record, std::string_view(name, 3 + digits.size()));
 }
 
-std::string TitleLine(const unsigned char* record, std::uint32_t index) {
+bool TitleLine(const unsigned char* record, std::uint32_t index) {
   const std::string_view title = Field(record, kTitle);
-  std::string line;
   for (std::size_t i = 0; i < title.size(); ++i) {
     if (title[i] == 3) {
       ++i;
       continue;
     }
-    line.push_back(title[i]);
+    out[outHeld++] = title[i];
   }
-  line += " #" + std::to_string(index) + "\r\n";
-  return line;
+  char number[16];
+  Put(" #");
+  Put(Digits(index, 1, number));
+  Put("\r\n");
+  return EndStatement();
 }
 
 // One answer line: printable keys echoed and kept, Enter echoed as a line end.
 bool AskName(unsigned char* record) {
-  const std::string_view current = Field(record, kQwkName);
-  if (!Show("QWK Board Name (10 chars) [" + std::string(current) + "]: ")) return false;
-  std::string answer;
+  Put("QWK Board Name (10 chars) [");
+  Put(Field(record, kQwkName));
+  Put("]: ");
+  if (!EndStatement()) return false;
+  char answer[128];
+  std::size_t typed = 0;
   for (;;) {
     const int key = NextKey();
     if (key < 0) return false;
     if (key == '\r' || key == '\n') break;
-    if (key < ' ' || key > '~') continue;
-    answer.push_back(static_cast<char>(key));
-    const char echo = static_cast<char>(key);
-    if (!Show(std::string_view(&echo, 1))) return false;
+    if (key < ' ' || key > '~' || typed == sizeof answer) continue;
+    answer[typed++] = static_cast<char>(key);
+    out[outHeld++] = static_cast<char>(key);
+    if (!EndStatement()) return false;
   }
-  if (!Show("\r\n")) return false;
-  std::string_view typed = answer;
-  while (!typed.empty() && typed.front() == ' ') typed.remove_prefix(1);
-  while (!typed.empty() && typed.back() == ' ') typed.remove_suffix(1);
-  if (!typed.empty()) SetName(record, Upper(typed));
+  Put("\r\n");
+  if (!EndStatement()) return false;
+  const std::string_view name = Trimmed(std::string_view(answer, typed));
+  if (!name.empty()) SetName(record, name);
   return true;
 }
 
-bool Pass(const char* hostPath, std::string_view shownName) {
-  for (std::string_view line :
-       {"\r\n", "\r\n", "Initializing QWK Message Base Fields.\r\n",
-        "Note: The QWK standard limits off-line board names to 10 characters.\r\n", "\r\n"}) {
-    if (!Show(line)) return false;
+bool Pass(const char* hostPath, const char* shownName) {
+  if (mode == Mode::kRecords) {
+    Put("\r\n");
+  } else {
+    Put("\r\n\r\nInitializing QWK Message Base Fields.\r\n"
+        "Note: The QWK standard limits off-line board names to 10 characters.\r\n\r\n"
+        "[> Reading ");
+    for (const char* at = shownName; *at != '\0'; ++at) {
+      out[outHeld++] = *at >= 'a' && *at <= 'z' ? static_cast<char>(*at - 32) : *at;
+    }
+    Put(" ...\r\n\r\n");
   }
-  if (!Show("[> Reading " + Upper(shownName) + " ...\r\n") || !Show("\r\n")) return false;
+  if (!Send()) return false;
   const int file = ::open(hostPath, O_RDWR | O_CLOEXEC);
   if (file < 0) return false;
   struct stat info {};
@@ -140,22 +197,35 @@ bool Pass(const char* hostPath, std::string_view shownName) {
     if (::pread(file, record, kRecordSize, at) != static_cast<ssize_t>(kRecordSize)) return false;
     const std::uint32_t conference = record[kQwkConference] | (record[kQwkConference + 1] << 8);
     if (record[kQwkName] == 0 || (index != 0 && conference == 0)) SetUp(record, index);
-    if (!Show(TitleLine(record, index)) || !AskName(record) || !Show("\r\n")) return false;
+    if (mode != Mode::kRecords) {
+      if (!TitleLine(record, index) || !AskName(record)) return false;
+      Put("\r\n");
+      if (!Send()) return false;
+    }
     if (::pwrite(file, record, kRecordSize, at) != static_cast<ssize_t>(kRecordSize)) return false;
   }
-  return ::close(file) == 0;
+  if (mode == Mode::kRecords) Put("\r\n");
+  return Send() && ::close(file) == 0;
 }
 
 int Main(int argc, char** argv) {
-  if (argc != 4) return 2;
+  if (argc != 5) return 2;
+  const std::string_view modeName = argv[1];
+  if (modeName == "statements") {
+    mode = Mode::kStatements;
+  } else if (modeName == "records") {
+    mode = Mode::kRecords;
+  } else if (modeName != "board") {
+    return 2;
+  }
   termios saved{};
   tty = OpenRawTerminal(saved);
   if (tty < 0) return 2;
   bool done = true;
-  for (long skip = std::strtol(argv[3], nullptr, 10); skip > 0 && done; --skip) {
+  for (long skip = std::strtol(argv[4], nullptr, 10); skip > 0 && done; --skip) {
     done = NextKey() >= 0;
   }
-  done = done && Pass(argv[1], argv[2]);
+  done = done && Pass(argv[2], argv[3]);
   ::tcsetattr(tty, TCSANOW, &saved);
   return done ? 0 : 1;
 }

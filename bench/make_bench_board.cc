@@ -77,8 +77,11 @@ int Main(int argc, char** argv) {
   }
   const std::filesystem::path bbs = std::filesystem::path(argv[1]) / "BBS";
   const unsigned long count = std::strtoul(argv[2], nullptr, 10);
-  if (count > kMaxBoards) {
-    std::fprintf(stderr, "make_bench_board: at most %u boards\n", kMaxBoards);
+  // Past the boards a pass visits the records only have to be there: the
+  // memory of a run must not grow with them.
+  constexpr unsigned long kMostBoards = 1ul << 20;
+  if (count > kMostBoards) {
+    std::fprintf(stderr, "make_bench_board: at most %lu boards\n", kMostBoards);
     return 2;
   }
   std::error_code failure;

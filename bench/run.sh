@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The benchmark: qwkconv against the floor programs, start-up, the board pass
-# of 1,000, 10,000 and 65,536 boards, peak memory and host calls per board.
+# The benchmark: qwkconv against the floor programs, start-up, --help, the
+# board pass of 1,000, 10,000 and 65,536 boards, peak memory up to 300,000
+# boards, heap allocations and host calls per board.
 # Builds a Release build of its own in build-bench/, makes the boards in a
 # temporary directory, and writes the figures into BENCHMARKS.md between the
 # results markers (and to standard output).
@@ -38,7 +39,7 @@ else
 fi
 results=$(mktemp)
 trap 'rm -rf "$sites" "$results" "$results.md"' EXIT
-for boards in 1 1000 10000 65536; do
+for boards in 1 1000 10000 65536 300000; do
   build-bench/bench/make_bench_board "$sites/$boards" "$boards"
 done
 
@@ -47,8 +48,9 @@ done
   echo "$(df -T "$sites" | awk 'NR == 2 { print $2 }'), with \`bash bench/run.sh $repeats\`."
   echo
   build-bench/bench/bench_driver --qwkconv "${BENCH_QWKCONV:-build-bench/qwkconv}" \
-    --floor-start build-bench/bench/floor_start --floor-pass build-bench/bench/floor_pass \
-    --spawn build-bench/bench/bench_spawn \
+    --floor-start build-bench/bench/floor_start --floor-start-static build-bench/bench/floor_start_static \
+    --floor-help build-bench/bench/floor_help --floor-pass build-bench/bench/floor_pass \
+    --count-allocs build-bench/bench/libcount_allocs.so --spawn build-bench/bench/bench_spawn \
     --sites "$sites" --repeats "$repeats" --strace "$(command -v strace)"
 } >"$results"
 cat "$results"
