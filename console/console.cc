@@ -1,15 +1,9 @@
+// The console above the host terminal: output forms, the key loop, line
+// input and the break rule, the same on every host.
+
 #include "console/console.h"
 
-#include <fcntl.h>
-#include <langinfo.h>
-#include <locale.h>
-#include <poll.h>
-#include <termios.h>
-#include <unistd.h>
-
 #include <array>
-#include <cerrno>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -26,11 +20,9 @@ constexpr std::size_t kLongestLine = 126;
 // How long the rest of an escape sequence may take before a lone Escape is
 // taken as the Escape key.
 constexpr int kSequenceWaitMs = 50;
-constexpr int kWaitForever = -1;
 
 struct Console {
   bool open = false;
-  int fd = -1;
   bool utf8 = false;
   // Keys typed ahead: read in blocks, taken in order by every key read.
   std::vector<std::uint8_t> typeAhead;
@@ -39,16 +31,6 @@ struct Console {
   std::uint8_t scan = 0;
 };
 Console console;
-
-bool LocaleIsUtf8() {
-  // A locale object of its own, so the process's global locale stays as the
-  // rest of the system expects it.
-  const locale_t locale = ::newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr));
-  if (locale == static_cast<locale_t>(nullptr)) return false;
-  const bool utf8 = std::strcmp(::nl_langinfo_l(CODESET, locale), "UTF-8") == 0;
-  ::freelocale(locale);
-  return utf8;
-}
 
 // The terminal is gone: nothing more can be shown or read.
 [[noreturn]] void TerminalGone() {
@@ -61,26 +43,19 @@ void CheckBreak();
 // part of them or a signal cuts in. False when the terminal refuses them.
 bool WriteWhole(std::string_view bytes, bool actOnBreak) {
   while (!bytes.empty()) {
-    const ssize_t written = ::write(console.fd, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno != EINTR) return false;
-      if (actOnBreak) CheckBreak();
-      continue;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-    // A signal also cuts a write short without an error.
-    if (actOnBreak && !bytes.empty()) CheckBreak();
+    std::size_t written = 0;
+    const TerminalIo io = TerminalWrite(bytes, written);
+    if (io == TerminalIo::kGone) return false;
+    bytes.remove_prefix(written);
+    // A signal cuts a write short, with an error or without one.
+    if (actOnBreak && (io == TerminalIo::kInterrupted || !bytes.empty())) CheckBreak();
   }
   return true;
 }
 
 [[noreturn]] void ActOnBreak() {
   const BreakKind kind = PendingBreak();
-  // The last words must not wait on a terminal that no longer takes output.
-  // The descriptor is the console's own open of /dev/tty, so nothing else
-  // sees the change.
-  ::fcntl(console.fd, F_SETFL, ::fcntl(console.fd, F_GETFL) | O_NONBLOCK);
-  ::tcflush(console.fd, TCIFLUSH);
+  TerminalPrepareLastWords();
   console.typeAhead.clear();
   if (kind != BreakKind::kHangup) WriteWhole("^C\r\n", false);
   ConsoleExit(255);
@@ -110,21 +85,16 @@ void AppendData(std::string& out, std::string_view data) {
 bool WaitForKeys(int timeoutMs) {
   for (;;) {
     CheckBreak();
-    std::array<pollfd, 2> watched = {{{console.fd, POLLIN, 0}, {BreakWakeFd(), POLLIN, 0}}};
-    const int ready = ::poll(watched.data(), watched.size(), timeoutMs);
-    if (ready < 0) {
-      if (errno == EINTR) continue;
-      TerminalGone();
+    switch (TerminalWaitForKeys(timeoutMs, console.typeAhead)) {
+      case TerminalIo::kDone:
+        return true;
+      case TerminalIo::kTimedOut:
+        return false;
+      case TerminalIo::kInterrupted:
+        continue;
+      case TerminalIo::kGone:
+        TerminalGone();
     }
-    if (ready == 0) return false;
-    CheckBreak();
-    if (watched[0].revents == 0) continue;
-    std::array<std::uint8_t, 1024> block;
-    const ssize_t got = ::read(console.fd, block.data(), block.size());
-    if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-    if (got <= 0) TerminalGone();
-    console.typeAhead.insert(console.typeAhead.end(), block.begin(), block.begin() + got);
-    return true;
   }
 }
 
@@ -155,21 +125,8 @@ DecodedKey NextKey() {
 
 void ConsoleStart() {
   if (console.open) return;
-  const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return;
-  // The watch comes first: a Ctrl-C in between must not end the process with
-  // the terminal left raw.
-  if (!WatchBreakSignals()) {
-    ::close(fd);
-    return;
-  }
-  if (!TerminalTakeOver(fd)) {
-    UnwatchBreakSignals();
-    ::close(fd);
-    return;
-  }
-  console.fd = fd;
-  console.utf8 = LocaleIsUtf8();
+  if (!TerminalOpen()) return;
+  console.utf8 = TerminalShowsUtf8();
   console.open = true;
 }
 
@@ -190,6 +147,17 @@ int ConsoleWrite(std::string_view before, std::string_view data, std::string_vie
 
 void ClearScreen() {
   if (console.open) Show("\x1b[2J\x1b[H");
+}
+
+ShortString<16> ColourSequence(std::uint8_t colour) {
+  static constexpr std::array<const char*, 16> kForeground = {
+      "30", "34", "32", "36", "31", "35", "33", "37",
+      "90", "94", "92", "96", "91", "95", "93", "97",
+  };
+  ShortString<16> sequence("\x1b[");
+  sequence.Append(kForeground[colour % 16]);
+  sequence.Append(colour >= 16 ? ";5m" : ";25m");
+  return sequence;
 }
 
 void TextColor(std::uint8_t colour) {
@@ -273,10 +241,7 @@ int ReadLine(Text& line) {
 }
 
 void ConsoleStop() {
-  TerminalRestore();
-  if (!console.open) return;
-  UnwatchBreakSignals();
-  ::close(console.fd);
+  TerminalClose();
   console = Console{};
 }
 

@@ -29,6 +29,9 @@ int ConsoleWrite(std::string_view before, std::string_view data, std::string_vie
 void ClearScreen();
 // Foreground := colour mod 16, blinking when colour >= 16; background stays.
 void TextColor(std::uint8_t colour);
+// The attribute sequence TextColor sends: the colour's ANSI foreground,
+// blinking at 16 and up. The background is left alone.
+ShortString<16> ColourSequence(std::uint8_t colour);
 
 // Waits for one key, no echo. A key without a character gives 0 and then its
 // DOS scan code at the next call; a lone Escape gives 27. With no terminal

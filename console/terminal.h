@@ -1,23 +1,17 @@
 #pragma once
 
-// The terminal guard: the one holder of the terminal's saved modes, and the
-// watch on the signals that stand for Ctrl-Break. Whatever way the process
-// ends, the terminal gets its modes back and its attributes reset.
+// The host terminal under the console, as narrow as the console needs it: open
+// and close, one write, one wait for keys, and the break signals. The line
+// editor, the key loop and the break rule above it (console.cc) are the same
+// on every host; terminal_posix.cc is the terminal of a POSIX host, and a port
+// to another system writes that one file again.
 
+#include <cstddef>
 #include <cstdint>
-
-#include "util/short_string.h"
+#include <string_view>
+#include <vector>
 
 namespace qwk {
-
-// Saves the terminal's modes and switches it to the raw mode of the console:
-// no echo, no line editing, no output processing, the interrupt key still a
-// signal, the suspend and quit keys off. False when the modes cannot be read.
-bool TerminalTakeOver(int fd);
-
-// Resets the attributes and puts the saved modes back. Does nothing when no
-// modes are held; safe to call more than once. Async-signal-safe.
-void TerminalRestore();
 
 // Why the process must end at the next key read or console output.
 enum class BreakKind : std::uint8_t {
@@ -26,20 +20,42 @@ enum class BreakKind : std::uint8_t {
   kHangup,     // SIGHUP: the terminal is gone
 };
 
-// Notes SIGINT, SIGTERM and SIGHUP from now on instead of ending at once. A
-// blocking wait can include BreakWakeFd(), which becomes readable when one
-// arrives. False when the watch cannot be set up.
-bool WatchBreakSignals();
-// Puts back the handlers that were there before.
-void UnwatchBreakSignals();
+// What one write or one wait for keys came to.
+enum class TerminalIo : std::uint8_t {
+  kDone,         // bytes moved
+  kTimedOut,     // no key came in time
+  kInterrupted,  // a signal came first, or a break arrived during the wait
+  kGone,         // the terminal refuses: it is gone
+};
+
+inline constexpr int kWaitForever = -1;
+
+// Opens the controlling terminal, saves its modes, switches it to the raw
+// mode of the console (no echo, no line editing, no output processing, the
+// interrupt key still a signal, the suspend and quit keys off) and starts
+// noting the break signals instead of ending at once. False, with nothing
+// changed, when there is no terminal or its modes cannot be read.
+bool TerminalOpen();
+
+// Resets the attributes, puts the saved modes back, stops noting the break
+// signals and closes the terminal. Safe to call more than once, and when the
+// terminal was never opened.
+void TerminalClose();
+
+// The terminal shows and sends UTF-8, as its locale says.
+bool TerminalShowsUtf8();
+
+// One host write of the bytes; `written` tells how many the terminal took.
+TerminalIo TerminalWrite(std::string_view bytes, std::size_t& written);
+
+// Waits up to timeoutMs (kWaitForever: no limit) for typed bytes and adds what
+// came, in order, to `typed`.
+TerminalIo TerminalWaitForKeys(int timeoutMs, std::vector<std::uint8_t>& typed);
+
+// Before the last words of a break: keys typed ahead are thrown away, and no
+// output waits on the terminal any more.
+void TerminalPrepareLastWords();
+
 BreakKind PendingBreak();
-int BreakWakeFd();
-
-// The attribute sequence for a DOS colour: its foreground, blinking at 16
-// and up. The background is left alone.
-ShortString<16> ColourSequence(std::uint8_t colour);
-
-// Attributes back to the terminal's defaults.
-inline constexpr char kResetAttributes[] = "\x1b[0m";
 
 }  // namespace qwk

@@ -1,0 +1,17 @@
+#pragma once
+
+// The POSIX terminal behind console/terminal.h: the one holder of the
+// terminal's saved modes, which every way out hands back.
+
+namespace qwk {
+
+// Saves the modes of the terminal open on `fd` and switches it to the raw
+// mode of the console. False when the modes cannot be read or set.
+bool TerminalTakeOver(int fd);
+
+// Resets the attributes and puts the saved modes back. Does nothing when no
+// modes are held; safe to call more than once. Async-signal-safe, so a
+// handler of a signal that ends the process can call it.
+void TerminalRestore();
+
+}  // namespace qwk

@@ -1,0 +1,73 @@
+// The POSIX terminal's raw mode and its way back, on a pseudo-terminal pair
+// held by the test itself.
+
+#include "console/terminal_posix.h"
+
+#include <poll.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace qwk {
+namespace {
+
+std::string Pending(int master) {
+  std::string bytes;
+  pollfd watched{master, POLLIN, 0};
+  while (::poll(&watched, 1, 100) > 0) {
+    char block[64];
+    const ssize_t got = ::read(master, block, sizeof block);
+    if (got <= 0) break;
+    bytes.append(block, static_cast<std::size_t>(got));
+  }
+  return bytes;
+}
+
+TEST(TerminalPosix, TakeOverIsRawAndRestoreGivesTheModesBack) {
+  int master = -1;
+  int slave = -1;
+  ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  termios before{};
+  ASSERT_EQ(::tcgetattr(slave, &before), 0);
+
+  ASSERT_TRUE(TerminalTakeOver(slave));
+  termios raw{};
+  ASSERT_EQ(::tcgetattr(slave, &raw), 0);
+  EXPECT_EQ(raw.c_lflag & (ECHO | ICANON | IEXTEN), 0u);
+  EXPECT_NE(raw.c_lflag & ISIG, 0u) << "the interrupt key is Ctrl-Break";
+  EXPECT_EQ(raw.c_oflag & OPOST, 0u);
+  EXPECT_EQ(raw.c_iflag & (ICRNL | IXON), 0u);
+  EXPECT_EQ(raw.c_cc[VSUSP], _POSIX_VDISABLE);
+  EXPECT_EQ(raw.c_cc[VQUIT], _POSIX_VDISABLE);
+
+  TerminalRestore();
+  TerminalRestore();  // a second restore changes nothing and sends nothing
+  termios after{};
+  ASSERT_EQ(::tcgetattr(slave, &after), 0);
+  EXPECT_EQ(after.c_lflag, before.c_lflag);
+  EXPECT_EQ(after.c_iflag, before.c_iflag);
+  EXPECT_EQ(after.c_oflag, before.c_oflag);
+  EXPECT_EQ(std::memcmp(after.c_cc, before.c_cc, sizeof after.c_cc), 0);
+  EXPECT_EQ(Pending(master), "\x1b[0m");
+  ::close(slave);
+  ::close(master);
+}
+
+TEST(TerminalPosix, TakeOverOfAFileThatIsNoTerminalFails) {
+  int pipeEnds[2];
+  ASSERT_EQ(::pipe(pipeEnds), 0);
+  EXPECT_FALSE(TerminalTakeOver(pipeEnds[1]));
+  TerminalRestore();  // nothing held: nothing written
+  ::close(pipeEnds[1]);
+  char byte = 0;
+  EXPECT_EQ(::read(pipeEnds[0], &byte, 1), 0);
+  ::close(pipeEnds[0]);
+}
+
+}  // namespace
+}  // namespace qwk
