@@ -9,10 +9,9 @@
 #include "platform/process.h"
 #include "run/conversion.h"
 #include "util/text.h"
+#include "util/version_text.h"
 
 namespace {
-
-constexpr std::string_view kVersionText = "qwkconv 1.0.0\n";
 
 constexpr std::string_view kHelpText =
     "Usage: qwkconv [--help | --version]\n"
@@ -55,7 +54,7 @@ int main(int argc, char** argv) {
       return 0;
     }
     if (arg == "--version") {
-      qwk::WriteStandardOutput(kVersionText);
+      qwk::WriteStandardOutput(qwk::VersionText("qwkconv"));
       return 0;
     }
   }

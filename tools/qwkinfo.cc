@@ -10,10 +10,9 @@
 #include "tools/board_info.h"
 #include "tools/info_output.h"
 #include "util/text.h"
+#include "util/version_text.h"
 
 namespace {
-
-constexpr std::string_view kVersionText = "qwkinfo " QWKCONV_VERSION "\n";
 
 constexpr std::string_view kHelpText =
     "Usage: qwkinfo [--json] [DIRECTORY]\n"
@@ -61,7 +60,7 @@ int main(int argc, char** argv) {
       return 0;
     }
     if (arg == "--version") {
-      qwk::WriteStandardOutput(kVersionText);
+      qwk::WriteStandardOutput(qwk::VersionText("qwkinfo"));
       return 0;
     }
     if (arg == "--json") {
