@@ -21,6 +21,15 @@ ProcessResult RunProgram(const std::string& program, const std::vector<std::stri
   return RunWithoutTerminal(options);
 }
 
+// The machine's architecture as Debian names it (amd64, arm64, ...).
+std::string DebianArchitecture() {
+  const std::string dpkg = FindProgram("dpkg");
+  if (dpkg.empty()) return "";
+  std::string name = RunProgram(dpkg, {"--print-architecture"}).standardOutput;
+  while (!name.empty() && name.back() == '\n') name.pop_back();
+  return name;
+}
+
 // The longest line, counted in characters of UTF-8 text.
 std::size_t WidestLine(const std::string& text) {
   std::size_t widest = 0;
@@ -86,21 +95,26 @@ TEST(HelpTest, HelpAndVersionInATerminalStartNoDialogue) {
   }
 }
 
-TEST(HelpTest, VersionsNameTheRelease) {
-  struct Case {
-    const char* name;
-    std::string program;
-    std::string expected;
-  };
-  const Case cases[] = {
-      {"qwkconv", QWKCONV_BINARY, "qwkconv " QWKCONV_VERSION "\n"},
-      {"qwkinfo", QWKINFO_BINARY, "qwkinfo " QWKCONV_VERSION "\n"},
-  };
-  for (const Case& c : cases) {
-    const ProcessResult result = RunProgram(c.program, {"--version"});
-    EXPECT_EQ(result.exitCode, 0) << c.name;
-    EXPECT_EQ(result.standardOutput, c.expected) << c.name;
-    EXPECT_EQ(result.standardError, "") << c.name;
+// The version in the form of Linux tools: name and version, then the same
+// copyright holder as LICENSE, then the licence.
+TEST(HelpTest, VersionsNameTheReleaseTheAuthorsAndTheLicence) {
+  const Bytes licenceBytes = ReadFileBytes(std::string(QWKCONV_SOURCE_DIR) + "/LICENSE");
+  const std::string licence(licenceBytes.begin(), licenceBytes.end());
+  ASSERT_EQ(licence.rfind("MIT License\n", 0), 0u) << licence;
+  EXPECT_NE(licence.find("\nCopyright (c) 2026 the qwkconv authors\n"), std::string::npos);
+  for (const std::string program : {"qwkconv", "qwkinfo"}) {
+    const ProcessResult result =
+        RunProgram(std::string(QWKCONV_BUILD_DIR) + "/" + program, {"--version"});
+    EXPECT_EQ(result.exitCode, 0) << program;
+    EXPECT_EQ(result.standardError, "") << program;
+    std::istringstream text(result.standardOutput);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(text, line);) lines.push_back(line);
+    ASSERT_GE(lines.size(), 3u) << result.standardOutput;
+    EXPECT_EQ(lines[0], program + " " QWKCONV_VERSION);
+    EXPECT_EQ(lines[1], "Copyright (C) 2026 the qwkconv authors.");
+    EXPECT_EQ(lines[2].rfind("License MIT: ", 0), 0u) << lines[2];
+    EXPECT_LE(WidestLine(result.standardOutput), 80u);
   }
 }
 
@@ -250,7 +264,60 @@ TEST(HelpTest, InstallPutsProgramsAndPagesInPlace) {
   EXPECT_EQ(ReadFileBytes(prefix / "share/man/man1/qwkinfo.1"),
             ReadFileBytes(std::string(QWKCONV_SOURCE_DIR) + "/man/qwkinfo.1"));
   const ProcessResult version = RunProgram(prefix / "bin/qwkinfo", {"--version"});
-  EXPECT_EQ(version.standardOutput, "qwkinfo " QWKCONV_VERSION "\n");
+  EXPECT_EQ(version.standardOutput.rfind("qwkinfo " QWKCONV_VERSION "\n", 0), 0u)
+      << version.standardOutput;
+}
+
+// The Debian package made by cpack in this build tree: both programs, both
+// pages, README and the licence, and the libraries the programs need.
+TEST(HelpTest, DebianPackageHoldsProgramsPagesAndDocuments) {
+  const std::string dpkgDeb = FindProgram("dpkg-deb");
+  if (dpkgDeb.empty() || FindProgram("dpkg-shlibdeps").empty() || FindProgram("file").empty())
+    GTEST_SKIP() << "dpkg-deb, dpkg-shlibdeps or file is missing (test.sh installs dpkg-dev, file)";
+  TempDir out;
+  const ProcessResult made = RunProgram(
+      CPACK_COMMAND, {"-G", "DEB", "--config",
+                      std::string(QWKCONV_BUILD_DIR) + "/CPackConfig.cmake", "-B", out.Path()});
+  ASSERT_EQ(made.exitCode, 0) << made.standardOutput << made.standardError;
+  const std::string deb = out / "qwkconv_" QWKCONV_VERSION "_" + DebianArchitecture() + ".deb";
+  ASSERT_TRUE(FileExistsOnHost(deb)) << made.standardOutput;
+
+  const ProcessResult listing = RunProgram(dpkgDeb, {"-c", deb});
+  ASSERT_EQ(listing.exitCode, 0) << listing.standardError;
+  std::vector<std::string> files;
+  std::istringstream lines(listing.standardOutput);
+  for (std::string line; std::getline(lines, line);) {
+    // "-rwxr-xr-x root/root 152904 2026-12-23 18:36 ./usr/bin/qwkconv"
+    const std::size_t name = line.find(" ./");
+    if (name != std::string::npos && line[0] == '-') files.push_back(line.substr(name + 3));
+  }
+  std::sort(files.begin(), files.end());
+  const std::vector<std::string> expected = {
+      "usr/bin/qwkconv",
+      "usr/bin/qwkinfo",
+      "usr/share/doc/qwkconv/LICENSE",
+      "usr/share/doc/qwkconv/README.md",
+      "usr/share/man/man1/qwkconv.1",
+      "usr/share/man/man1/qwkinfo.1",
+  };
+  EXPECT_EQ(files, expected) << listing.standardOutput;
+
+  const auto field = [&](const char* name) {
+    const ProcessResult result = RunProgram(dpkgDeb, {"-f", deb, name});
+    EXPECT_EQ(result.exitCode, 0) << name << ": " << result.standardError;
+    std::string value = result.standardOutput;
+    while (!value.empty() && value.back() == '\n') value.pop_back();
+    return value;
+  };
+  EXPECT_EQ(field("Package"), "qwkconv");
+  EXPECT_EQ(field("Version"), QWKCONV_VERSION);
+  EXPECT_EQ(field("Architecture"), DebianArchitecture());
+  EXPECT_EQ(field("Section"), "utils");
+  EXPECT_EQ(field("Maintainer"), "the qwkconv authors");
+  // Worked out from the binaries: at least the C library, with a version.
+  const std::string depends = field("Depends");
+  EXPECT_EQ(depends.find("libc6 (>= "), 0u) << depends;
+  EXPECT_NE(field("Description").find("QWK"), std::string::npos);
 }
 
 }  // namespace
