@@ -316,7 +316,9 @@ TEST(HelpTest, DebianPackageHoldsProgramsPagesAndDocuments) {
   EXPECT_EQ(field("Maintainer"), "the qwkconv authors");
   // Worked out from the binaries: at least the C library, with a version.
   const std::string depends = field("Depends");
-  EXPECT_EQ(depends.find("libc6 (>= "), 0u) << depends;
+  EXPECT_TRUE(depends.starts_with("libc6 (>= ") ||
+              depends.find(", libc6 (>= ") != std::string::npos)
+      << depends;
   EXPECT_NE(field("Description").find("QWK"), std::string::npos);
 }
 
