@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tests/env/env_fixture.h"
+#include "tests/util/case_name.h"
 
 namespace qwk {
 namespace {
@@ -45,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
         ShareCase{"Dos5Answer01", 5, 0x01, false, 1, 0, 2},
         ShareCase{"Dos5AnswerFE", 5, 0xFE, false, 1, 0, 2},
         ShareCase{"Dos255WithShare", 255, 0xFF, true, 1, 64, 66}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName<ShareCase>);
 
 using ShareInstalledTest = test::MachineTest;
 

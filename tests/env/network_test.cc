@@ -7,6 +7,7 @@
 
 #include "store/record_field.h"
 #include "tests/env/env_fixture.h"
+#include "tests/util/case_name.h"
 
 namespace qwk {
 namespace {
@@ -87,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "[> Error initializing network.", "DESQVIEWDESQVIEW"},
         NetworkCase{"LongerThanTheFieldIsCut", "  desqview desqview desqview", true, 1, false,
                     false, "[> Error initializing network.", "DESQVIEW DESQVIEW DE"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName<NetworkCase>);
 
 using NetworkTableTest = test::MachineTest;
 

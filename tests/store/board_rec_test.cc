@@ -10,6 +10,7 @@
 #include "store/record_field.h"
 #include "store/record_file.h"
 #include "tests/store/store_fixture.h"
+#include "tests/util/case_name.h"
 
 namespace qwk {
 namespace {
@@ -59,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
                       NameReadCase{"QwkName", QwkName, 493, 10, 10},
                       NameReadCase{"QwkNameToTheEnd", QwkName, 493, 11, 11},
                       NameReadCase{"QwkNamePastTheEnd", QwkName, 493, 255, 11}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName<NameReadCase>);
 
 TEST(BoardFieldTest, ShorterQwkNameKeepsTheOldCharactersBehind) {
   BoardRec rec = PatternBoard();
@@ -178,7 +179,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "D:\\SHARED\\Mboards.Dat"},
         LocateCase{"DirectoryInFallbackCountsAsAbsent", "C:\\BBS\\", "D:\\SHARED\\", true, "",
                    "SHARED/MBOARDS.DAT", kDirInFallback, "C:\\BBS\\Mboards.Dat"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName<LocateCase>);
 
 // A path too long for a record file is yielded whole, so the board pass
 // refuses it at Open; cut to 79 characters it would name another file.

@@ -1,4 +1,5 @@
 #include "store/record_field.h"
+#include "tests/util/case_name.h"
 
 #include <gtest/gtest.h>
 
@@ -54,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(Words, WordTest,
                                            WordCase{"HighOnly", 0xFF00, 0x00, 0xFF},
                                            WordCase{"Mixed", 0x1234, 0x34, 0x12},
                                            WordCase{"Largest", 0xFFFF, 0xFF, 0xFF}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName<WordCase>);
 
 TEST(RecordFieldTest, WordAtTheLastByteStaysInsideTheRecord) {
   GuardedRecord rec;
@@ -94,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ReadTextCase{"OneTooLong", 2, 14, 13},
                       ReadTextCase{"LengthByte255", 2, 255, 13},
                       ReadTextCase{"LengthByteIsLastByte", kRecord - 1, 255, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName<ReadTextCase>);
 
 TEST(RecordFieldTest, TextFieldBeyondTheRecordReadsEmpty) {
   GuardedRecord rec;
@@ -138,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, WriteTextTest,
                                            "\x03"
                                            "abc"},
                              WriteTextCase{"LengthByteAtTheLastByte", 15, 4, "abc", "\x00"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName<WriteTextCase>);
 
 }  // namespace
 }  // namespace qwk

@@ -8,6 +8,7 @@
 
 #include "platform/dos_files.h"
 #include "tests/store/store_fixture.h"
+#include "tests/util/case_name.h"
 
 namespace qwk {
 namespace {
@@ -55,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, RecordCountTest,
                                            CountCase{"OneRecord", 505, 1},
                                            CountCase{"TwoRecordsAndOneByte", 1011, 2},
                                            CountCase{"ThreeRecordsAnd200Bytes", 1715, 3}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName<CountCase>);
 
 TEST_F(RecordFileTest, ReadsRecordsInOrderAndFailsPastTheLastWholeOne) {
   const Bytes content = Pattern(2 * kBoardSize + 3);
@@ -183,7 +184,7 @@ INSTANTIATE_TEST_SUITE_P(
                       OpenCase{"DirectoryAsFile", "C:\\FOLDER", 2, 5},
                       OpenCase{"ReadOnlyFileForWriting", "C:\\LOCKED.DAT", 2, 5},
                       OpenCase{"ReadOnlyFileSharedForWriting", "C:\\LOCKED.DAT", 66, 5}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName<OpenCase>);
 
 TEST_F(RecordFileTest, ReadOnlyModeReadsButCannotWrite) {
   const std::string host = MakeFile(Pattern(kBoardSize));

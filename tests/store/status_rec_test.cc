@@ -10,6 +10,7 @@
 #include "store/record_field.h"
 #include "store/record_file.h"
 #include "tests/store/store_fixture.h"
+#include "tests/util/case_name.h"
 
 namespace qwk {
 namespace {
@@ -60,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TextFieldCase{"VersionTag", VersionTag, SetVersionTag, 1004, 20},
                       TextFieldCase{"CityState", CityState, SetCityState, 1066, 32},
                       TextFieldCase{"QwkPacketDir", QwkPacketDir, SetQwkPacketDir, 1099, 40}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName<TextFieldCase>);
 
 TEST(StatusFieldTest, WordsAreLittleEndianAtTheirOffsets) {
   StatusRec rec;
@@ -156,7 +157,7 @@ TEST_P(ShortStatusTest, LessThanOneRecordDoesNotLoad) {
 INSTANTIATE_TEST_SUITE_P(Sizes, ShortStatusTest,
                          ::testing::Values(ShortFileCase{"Empty", 0},
                                            ShortFileCase{"OneByteShort", kStatusRecSize - 1}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName<ShortFileCase>);
 
 TEST_F(StatusFileTest, MissingFileDoesNotLoad) {
   StatusRec rec;
@@ -258,7 +259,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, StatusModeTest,
                                            ModeCase{"LoadAskingToWrite", 2, 2, false, true, 0},
                                            ModeCase{"SaveAskingOnlyToRead", 0, 0, true, false, 5},
                                            ModeCase{"InvalidAccess", 3, 3, false, false, 12}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName<ModeCase>);
 
 }  // namespace
 }  // namespace qwk
