@@ -5,6 +5,7 @@
 
 #include "console/console.h"
 #include "env/dos_env.h"
+#include "platform/arguments.h"
 #include "platform/drive_table.h"
 #include "platform/process.h"
 #include "run/conversion.h"
@@ -14,7 +15,7 @@
 namespace {
 
 constexpr std::string_view kHelpText =
-    "Usage: qwkconv [--help | --version]\n"
+    "Usage: qwkconv [-h | --help | -V | --version]\n"
     "\n"
     "Upgrades the data files of a ZELBOR 2.6D or 2.6E board to version 2.6F by\n"
     "adding the settings that QWK off-line mail needs. Run it in the board's\n"
@@ -32,10 +33,13 @@ constexpr std::string_view kHelpText =
     "    cd /srv/bbs && QWKCONV_DRIVES='C=/srv' qwkconv\n"
     "\n"
     "Exit codes:\n"
-    "    0    the run ended in order: \"Conversion completed.\", and also\n"
-    "         \"File \"STATUS.DAT\" not found.\" and \"Unable to initialize network.\"\n"
+    "    0    \"Conversion completed.\"\n"
     "    1    you answered N to \"Do you wish to continue\"\n"
-    "    2    a bad drive table: one line on standard error, nothing opened\n"
+    "    2    \"File \"STATUS.DAT\" not found.\" (DOS: file not found)\n"
+    "    50   \"Unable to initialize network.\" (DOS: network request not supported)\n"
+    "    64   an unknown argument, a bad drive table, or a working directory that\n"
+    "         cannot be named from DOS: one line on standard error, nothing opened\n"
+    "    105  no terminal: qwkconv asks its questions on /dev/tty\n"
     "    255  Ctrl-C, the terminal went away (SIGHUP), or SIGTERM\n"
     "    n    an operation failed with error n, reported on standard output as\n"
     "         \"Runtime error nnn at ssss:oooo.\" (002: MBOARDS.DAT not found)\n"
@@ -47,24 +51,21 @@ constexpr std::string_view kHelpText =
 }  // namespace
 
 int main(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    if (arg == "--help") {
-      qwk::WriteStandardOutput(kHelpText);
-      return 0;
-    }
-    if (arg == "--version") {
-      qwk::WriteStandardOutput(qwk::VersionText("qwkconv"));
-      return 0;
-    }
+  const std::string version = qwk::VersionText("qwkconv");
+  if (const auto end = qwk::ReadArguments({"qwkconv", kHelpText, version}, argc, argv)) {
+    return *end;
   }
   std::string error;
   if (!qwk::InitDrives(error)) {
     qwk::WriteStandardError("qwkconv: " + error + "\n");
-    return 2;
+    return qwk::kExitUsage;
   }
   qwk::BuildUpperTable();
-  qwk::ConsoleStart();
+  if (!qwk::ConsoleStart()) {
+    // The run goes on and ends at its first console write with the report, as
+    // a DOS program without a console does; this line says why.
+    qwk::WriteStandardError("qwkconv: no terminal: it asks its questions on /dev/tty\n");
+  }
   qwk::RecordDosVersion();
   qwk::RunConversion();
 }

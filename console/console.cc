@@ -123,11 +123,12 @@ DecodedKey NextKey() {
 
 }  // namespace
 
-void ConsoleStart() {
-  if (console.open) return;
-  if (!TerminalOpen()) return;
+bool ConsoleStart() {
+  if (console.open) return true;
+  if (!TerminalOpen()) return false;
   console.utf8 = TerminalShowsUtf8();
   console.open = true;
+  return true;
 }
 
 int ConsoleWrite(std::string_view text) {

@@ -18,6 +18,11 @@ namespace {
 constexpr std::uint8_t kDialogueColour = 14;  // yellow
 constexpr std::uint8_t kAbortColour = 12;     // light red
 
+// The two ends that stop the run before a setting is asked: the line on the
+// screen says what happened, the exit code tells a script it was no success.
+constexpr int kStatusNotFoundExit = 2;  // DOS: file not found
+constexpr int kNetworkExit = 50;        // DOS: network request not supported
+
 Text NetworkStatusLine;
 
 void ShowIntroduction() {
@@ -59,11 +64,11 @@ void RunConversion() {
   SayLine("[> Reading STATUS.DAT configuration.");
   if (!LoadStatus(Status)) {
     SayLine("File \"STATUS.DAT\" not found.");
-    ConsoleExit(0);
+    ConsoleExit(kStatusNotFoundExit);
   }
   if (!CheckNetwork(Status, NetworkStatusLine)) {
     SayLine("Unable to initialize network.");
-    ConsoleExit(0);
+    ConsoleExit(kNetworkExit);
   }
   // From here on every record file opens under the mode the sharing probe chose.
   OpenMode = WriteShareMode;

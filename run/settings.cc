@@ -30,7 +30,13 @@ void AskPacketId(StatusRec& status) {
   for (;;) {
     InputLine =
         UpperText(AskWithDefault("BBS QWK Packet Filename ID (8 chars) [", QwkPacketId(status)));
-    // Packets and replies are named after the ID, so it has to be a file name.
+    // Packets and replies are named after the ID, so it has to be a file name,
+    // and there has to be one: Enter keeps a stored ID, but cannot stand for
+    // one that was never given.
+    if (InputLine.Empty() && QwkPacketId(status).Empty()) {
+      SayLine("The packet ID may not be empty.");
+      continue;
+    }
     if (!HoldsBadFileNameCharacter(InputLine)) break;
     SayLine("The packet ID may not hold spaces or any of . \" * + , / : ; < = > ? [ \\ ] |");
   }
@@ -38,12 +44,15 @@ void AskPacketId(StatusRec& status) {
 }
 
 void AskPacketDirectory(StatusRec& status) {
+  bool attemptFailed = false;
   for (;;) {
     LineEnd();
     Text answer = AskWithDefault("QWK Packet directory [", QwkPacketDir(status));
     // An empty answer keeps the directory the operator gave before; only
-    // without one does it name the current directory.
-    if (answer.Empty()) answer = TrimBlanks(QwkPacketDir(status));
+    // without one does it name the current directory. Once an attempt has
+    // failed, the stored directory is that attempt, and Enter names the
+    // current directory again, which exists, so the question can be left.
+    if (answer.Empty() && !attemptFailed) answer = TrimBlanks(QwkPacketDir(status));
     InputLine = ExpandPath(WithTrailingBackslash(UpperText(answer)));
     if (InputLine.Length() > status_field::kQwkPacketDirCapacity) {
       // Storing the first 40 characters would point the board at a directory
@@ -60,6 +69,7 @@ void AskPacketDirectory(StatusRec& status) {
       LineEnd();
     }
     if (DirectoryExists(InputLine)) return;
+    attemptFailed = true;
   }
 }
 

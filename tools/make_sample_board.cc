@@ -5,32 +5,43 @@
 #include <string>
 #include <string_view>
 
+#include "platform/arguments.h"
 #include "platform/process.h"
 #include "tools/sample_board.h"
+#include "util/version_text.h"
 
 namespace {
 
 constexpr std::string_view kUsage =
     "Usage: make_sample_board DIRECTORY\n"
+    "       make_sample_board -h | --help | -V | --version\n"
     "\n"
     "Writes STATUS.DAT (version 2.6E, BoardFileDir C:\\BBS\\) and MBOARDS.DAT\n"
     "(12 boards) into DIRECTORY, creating it when missing. A directory that\n"
     "holds either file already is refused, so no board is ever overwritten.\n"
-    "Map the directory's parent as drive C: to see it as C:\\BBS.\n";
+    "Name the directory BBS (as in /tmp/try/BBS) and qwkconv, run in it, finds\n"
+    "its drive C: from STATUS.DAT by itself.\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
-    qwk::WriteStandardOutput(kUsage);
-    return 0;
-  }
-  if (argc != 2 || std::string_view(argv[1]).empty()) {
+  std::string_view directory;
+  const std::string version = qwk::VersionText("make_sample_board");
+  const auto end = qwk::ReadArguments(
+      {"make_sample_board", kUsage, version}, argc, argv, [&](std::string_view arg) {
+        // One directory; a name that looks like
+        // an option is taken for a mistyped one.
+        if (!directory.empty() || arg.empty() || arg.starts_with('-')) return false;
+        directory = arg;
+        return true;
+      });
+  if (end) return *end;
+  if (directory.empty()) {
     qwk::WriteStandardError(kUsage);
-    return 2;
+    return qwk::kExitUsage;
   }
   std::string error;
-  if (!qwk::WriteSampleBoard(argv[1], error)) {
+  if (!qwk::WriteSampleBoard(std::string(directory), error)) {
     qwk::WriteStandardError("make_sample_board: " + error + "\n");
     return 1;
   }

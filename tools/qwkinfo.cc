@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/arguments.h"
 #include "platform/drive_table.h"
 #include "platform/process.h"
 #include "tools/board_info.h"
@@ -16,7 +17,7 @@ namespace {
 
 constexpr std::string_view kHelpText =
     "Usage: qwkinfo [--json] [DIRECTORY]\n"
-    "       qwkinfo --help | --version\n"
+    "       qwkinfo -h | --help | -V | --version\n"
     "\n"
     "Shows what a ZELBOR board holds for QWK off-line mail: the settings in\n"
     "STATUS.DAT (version tag, city and state, packet ID, packet directory, the\n"
@@ -32,16 +33,16 @@ constexpr std::string_view kHelpText =
     "under /srv,\n"
     "    QWKCONV_DRIVES='C=/srv' qwkinfo 'C:\\BBS'\n"
     "\n"
-    "  --json     the same report as JSON, for scripts\n"
-    "  --help     this text\n"
-    "  --version  the version\n"
+    "  --json         the same report as JSON, for scripts\n"
+    "  -h, --help     this text\n"
+    "  -V, --version  the version\n"
     "\n"
     "Exit codes:\n"
     "    0  the report was shown\n"
     "    1  STATUS.DAT or MBOARDS.DAT is missing or cannot be read, or\n"
     "       STATUS.DAT is shorter than one record (the reason on standard error)\n"
-    "    2  bad arguments or a bad drive table\n"
-    "    3  the report was shown, but MBOARDS.DAT ends in a partial record\n";
+    "    3  the report was shown, but MBOARDS.DAT ends in a partial record\n"
+    "   64  an unknown argument or a bad drive table (nothing was read)\n";
 
 void Fail(const std::string& message) {
   qwk::WriteStandardError("qwkinfo: " + message + "\n");
@@ -52,36 +53,32 @@ void Fail(const std::string& message) {
 int main(int argc, char** argv) {
   bool json = false;
   bool haveDirectory = false;
+  bool directoryTooLong = false;
   qwk::Text directory;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    if (arg == "--help") {
-      qwk::WriteStandardOutput(kHelpText);
-      return 0;
-    }
-    if (arg == "--version") {
-      qwk::WriteStandardOutput(qwk::VersionText("qwkinfo"));
-      return 0;
-    }
-    if (arg == "--json") {
-      json = true;
-    } else if (arg.starts_with("-") || haveDirectory) {
-      Fail("unexpected argument \"" + std::string(arg) + "\" (see qwkinfo --help)");
-      return 2;
-    } else if (arg.size() > qwk::Text::kCapacity) {
-      // Cut short, the path could name another directory.
-      Fail("directory path longer than 255 characters");
-      return 2;
-    } else {
-      directory = arg;
-      haveDirectory = true;
-    }
+  const std::string version = qwk::VersionText("qwkinfo");
+  const auto end =
+      qwk::ReadArguments({"qwkinfo", kHelpText, version}, argc, argv, [&](std::string_view arg) {
+        if (arg == "--json") {
+          json = true;
+          return true;
+        }
+        if (arg.starts_with('-') || haveDirectory) return false;
+        // Cut short, the path could name another directory.
+        directoryTooLong = arg.size() > qwk::Text::kCapacity;
+        directory = arg;
+        haveDirectory = true;
+        return true;
+      });
+  if (end) return *end;
+  if (directoryTooLong) {
+    Fail("directory path longer than 255 characters");
+    return qwk::kExitUsage;
   }
 
   std::string error;
   if (!qwk::InitDrives(error)) {
     Fail(error);
-    return 2;
+    return qwk::kExitUsage;
   }
   qwk::BuildUpperTable();
   if (!qwk::EnterBoardDirectory(directory, error)) {

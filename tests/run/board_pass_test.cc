@@ -46,7 +46,7 @@ TEST(BoardPassTest, OldVersionSetsUpEveryBoard) {
   Operator op(site.Options());
   op.Press("(Y/N) ? ", "Y");
   op.Answer("Board City, State []: ", "");
-  op.Answer("BBS QWK Packet Filename ID (8 chars) []: ", "");
+  op.Answer("BBS QWK Packet Filename ID (8 chars) []: ", "oldbbs");
   op.Answer("QWK Packet directory []: ", "");
   op.Answer("Maximum QWK messages total [2000]: ", "");
   op.Answer("Maximum QWK messages per section [2000]: ", "");

@@ -48,11 +48,13 @@ TEST(ConversionRunTest, YesNoQuestionIgnoresOtherKeysAndEchoesUpperCase) {
   std::this_thread::sleep_for(150ms);
   op.Session().Type("y");
   ASSERT_TRUE(op.WaitFor("File \"STATUS.DAT\" not found."));
-  EXPECT_EQ(op.Finish(), 0);
+  EXPECT_EQ(op.Finish(), 2);
   EXPECT_EQ(AfterIntroduction(op.Screen()),
             "Y\n\n\n[> Reading STATUS.DAT configuration.\nFile \"STATUS.DAT\" not found.\n");
 }
 
+// The line stays as the operator knows it; the exit code tells a script that
+// nothing was converted: 2, DOS's file not found.
 TEST(ConversionRunTest, UnreadableStatusFileIsReportedAsNotFound) {
   struct Case {
     const char* name;
@@ -73,7 +75,7 @@ TEST(ConversionRunTest, UnreadableStatusFileIsReportedAsNotFound) {
     }
     Operator op(site.Options());
     op.Press("(Y/N) ? ", "Y");
-    EXPECT_EQ(op.Finish(), 0) << c.name;
+    EXPECT_EQ(op.Finish(), 2) << c.name;
     EXPECT_EQ(AfterIntroduction(op.Screen()),
               "Y\n\n\n[> Reading STATUS.DAT configuration.\nFile \"STATUS.DAT\" not found.\n")
         << c.name;
@@ -217,6 +219,7 @@ TEST(ConversionRunTest, WithoutATerminalTheFirstWriteFailsWith105) {
   site.WriteStatus(MakeStatus("2.6E"));
   const ProcessResult result = RunWithoutTerminal(site.Options());
   EXPECT_EQ(result.exitCode, 105);
+  EXPECT_EQ(result.standardError, "qwkconv: no terminal: it asks its questions on /dev/tty\n");
   EXPECT_EQ(result.standardOutput.rfind("Runtime error 105 at ", 0), 0u) << result.standardOutput;
   EXPECT_EQ(result.standardOutput.substr(result.standardOutput.size() - 3), ".\r\n");
   EXPECT_EQ(result.standardOutput.size(),
@@ -241,20 +244,20 @@ TEST(ConversionRunTest, BadDriveTableEndsBeforeTheDialogue) {
     PtyOptions options = site.Options();
     options.env["QWKCONV_DRIVES"] = c.table;
     const ProcessResult result = RunWithoutTerminal(options);
-    EXPECT_EQ(result.exitCode, 2) << c.name;
+    EXPECT_EQ(result.exitCode, 64) << c.name;
     EXPECT_TRUE(result.standardOutput.empty()) << c.name;
     EXPECT_EQ(std::count(result.standardError.begin(), result.standardError.end(), '\n'), 1)
         << c.name << ": " << result.standardError;
     PtySession session;
     ASSERT_TRUE(session.Start(options));
-    EXPECT_EQ(session.Wait(), 2) << c.name;
+    EXPECT_EQ(session.Wait(), 64) << c.name;
     EXPECT_EQ(session.Screen().find("Do you wish"), std::string::npos) << c.name;
   }
 }
 
 TEST(ConversionRunTest, HelpAndVersionNeedNoTerminalNorDrives) {
   BoardSite site;
-  for (const char* arg : {"--help", "--version"}) {
+  for (const char* arg : {"--help", "-h", "--version", "-V"}) {
     PtyOptions options = site.Options();
     options.args = {arg};
     options.env["QWKCONV_DRIVES"] = "bad table";
@@ -278,7 +281,7 @@ TEST(NetworkCheckRunTest, UnknownNetworkTypeIsRefusedAndNothingWritten) {
     site.WriteBoards({boards});
     Operator op(site.Options());
     op.Press("(Y/N) ? ", "Y");
-    EXPECT_EQ(op.Finish(), 0) << type;
+    EXPECT_EQ(op.Finish(), 50) << type;  // DOS: network request not supported
     EXPECT_EQ(AfterIntroduction(op.Screen()),
               "Y\n\n\n[> Reading STATUS.DAT configuration.\nUnable to initialize network.\n")
         << type;

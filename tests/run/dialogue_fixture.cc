@@ -144,7 +144,12 @@ namespace qwk::test {
 
 void KeepCityAndId(Operator& op) {
   op.Answer("Board City, State [", "");
-  op.Answer("BBS QWK Packet Filename ID (8 chars) [", "");
+  // Enter keeps a stored ID; a board that has none (always so after the reset
+  // of an old version) must be given one.
+  ASSERT_TRUE(op.WaitFor("BBS QWK Packet Filename ID (8 chars) [")) << op.Screen();
+  ASSERT_TRUE(op.WaitFor("]: ")) << op.Screen();
+  const bool none = op.Screen().ends_with("[]: ");
+  op.Session().Type(none ? std::string(kGivenPacketId) + "\r" : std::string("\r"));
 }
 
 void KeepLimits(Operator& op) {

@@ -77,11 +77,15 @@ class Operator {
 
 namespace qwk::test {
 
-// Enter at the city and the packet ID questions.
+// What KeepCityAndId types at the packet ID question when no ID is stored.
+inline constexpr std::string_view kGivenPacketId = "TESTBBS";
+
+// Enter at the city question and at the packet ID question, where an ID is
+// stored; kGivenPacketId where none is.
 void KeepCityAndId(Operator& op);
 // Enter at the two message-limit questions.
 void KeepLimits(Operator& op);
-// Enter at each of the five settings questions.
+// Enter at each of the five settings questions (the packet ID as above).
 void AcceptSettings(Operator& op);
 // The screen from the reading line to the end for a run that keeps every
 // setting of MakeStatus and answers the board question with N.

@@ -220,7 +220,8 @@ TEST(FaultTest, SaveOnAFullDiskIsReportedWithItsError) {
     op->Press("(Y/N) ? ", "Y");
     // /dev/full reads as zeros: a record of empty settings.
     op->Answer("Board City, State [", "Shelbyville");
-    op->Answer("BBS QWK Packet Filename ID (8 chars) [", "");
+    // The zeros hold no packet ID, and one is required; SPRING is the stored one.
+    op->Answer("BBS QWK Packet Filename ID (8 chars) [", "SPRING");
     op->Answer("QWK Packet directory [", "");
     KeepLimits(*op);
     op->Press("Update QWK message board fields (Y/N) ? ", "N");
@@ -334,7 +335,7 @@ struct Question {
 constexpr Question kQuestions[] = {
     {"Do you wish to continue (Y/N) ? ", "Y"},
     {"Board City, State [", "\r"},
-    {"BBS QWK Packet Filename ID (8 chars) [", "\r"},
+    {"BBS QWK Packet Filename ID (8 chars) [", "SPRING\r"},  // required after the reset
     {"QWK Packet directory [", "\r"},
     {"Maximum QWK messages total [", "\r"},
     {"Maximum QWK messages per section [", "\r"},

@@ -273,6 +273,7 @@ class Model {
           Upper(Trim(Field(Status(), at::kNetworkType, kStatusSize))));
     if (refused_) {
       Wait("Unable to initialize network.\n");
+      scenario_.exitCode = 50;
       Restore();
       return;
     }
@@ -353,6 +354,11 @@ class Model {
       }
       Type(Prompt("BBS QWK Packet Filename ID (8 chars) [", current), Keys(answer) + "\r");
       const std::string worked = Upper(Trim(answer));
+      if (worked.empty() && current.empty()) {
+        Say("empty packet ID refused");
+        Wait("The packet ID may not be empty.\n");
+        continue;
+      }
       if (CannotNameAFile(worked)) {
         Say("packet ID refused");
         Wait("The packet ID may not hold spaces or any of . \" * + , / : ; < = > ? [ \\ ] |\n");
@@ -399,6 +405,7 @@ class Model {
   void AskDirectory() {
     if (old_) Status()[at::kQwkPacketDir] = 0;
     bool emptyAllowed = storedDirectoryUsable_ || old_;
+    bool attemptFailed = false;
     for (;;) {
       const std::string stored = Field(Status(), at::kQwkPacketDir, kStatusSize);
       std::string answer;
@@ -429,8 +436,10 @@ class Model {
       }
       answer = Padded(random_, answer);
       Type(Prompt("QWK Packet directory [", stored), Keys(answer) + "\r");
+      // Enter keeps the stored directory until an attempt has failed, then
+      // names the current one.
       const std::string expanded =
-          Expand(Trim(answer).empty() ? (stored.empty() ? "" : stored) : answer);
+          Expand(Trim(answer).empty() ? (attemptFailed ? "" : stored) : answer);
       if (expanded.size() > 40) {
         Say("directory too long");
         Wait("Directory \"" + expanded + "\" is longer than 40 characters.\n");
@@ -440,7 +449,8 @@ class Model {
       if (expanded.starts_with("C:\\BBS\\AFILE\\")) {
         Say("directory through a file");
         Wait("Unable to create directory \"" + expanded + "\"\n");
-        emptyAllowed = false;  // it would offer the failed path again
+        attemptFailed = true;
+        emptyAllowed = true;  // it names the current directory now
         continue;
       }
       scenario_.hostDirectories.push_back(expanded);

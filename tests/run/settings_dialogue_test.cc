@@ -79,7 +79,8 @@ TEST(SettingsDialogueTest, OldVersionEmptiesFieldsAndKeepsTheBytesBehind) {
   FinishWithoutBoards(op);
   Bytes expected = status;
   expected[at::kCityState] = 0;
-  expected[at::kQwkPacketId] = 0;
+  // The ID is required: the one given goes over the former characters.
+  PutText(expected, at::kQwkPacketId, kGivenPacketId);
   // With no stored directory an empty answer names the current one.
   PutText(expected, at::kQwkPacketDir, "C:\\BBS\\");
   PutWord(expected, at::kQwkMaxTotal, 2000);
@@ -129,6 +130,49 @@ TEST(SettingsDialogueTest, DirectoryThatCannotBeMadeIsAskedAgain) {
       << op.Screen();
   EXPECT_EQ(GetText(site.Status(), at::kQwkPacketDir), "C:\\QWK\\");
   EXPECT_TRUE(IsHostDirectory(site.Root() + "/QWK"));
+}
+
+// Enter keeps the stored directory only until an attempt has failed; then it
+// names the current directory, so a stored directory that cannot be made
+// never holds the operator at the question.
+TEST(SettingsDialogueTest, AfterAFailedAttemptEnterStoresTheCurrentDirectory) {
+  struct Case {
+    const char* name;
+    const char* stored;
+    const char* firstAnswer;
+  };
+  const Case cases[] = {
+      {"typed on a drive that is not there", "C:\\BBS\\QWK\\", "D:\\QWK"},
+      {"stored on a drive that is not there", "D:\\QWK\\", ""},
+  };
+  for (const Case& c : cases) {
+    BoardSite site;
+    Bytes status = MakeStatus("2.6F");
+    PutText(status, at::kQwkPacketDir, c.stored);
+    site.WriteStatus(status);
+    Operator op(site.Options());
+    Confirm(op);
+    KeepCityAndId(op);
+    op.Answer(std::string("QWK Packet directory [") + c.stored + "]: ", c.firstAnswer);
+    op.Answer("QWK Packet directory [D:\\QWK\\]: ", "");
+    KeepLimits(op);
+    FinishWithoutBoards(op);
+    EXPECT_NE(SettingsPart(op.Screen())
+                  .find(std::string("]: ") + c.firstAnswer +
+                        "\n"
+                        "\n"
+                        "Unable to create directory \"D:\\QWK\\\"\n"
+                        "\n"
+                        "\n"
+                        "QWK Packet directory [D:\\QWK\\]: \n"
+                        "\n"
+                        "\n"
+                        "Maximum"),
+              std::string::npos)
+        << c.name << "\n"
+        << op.Screen();
+    EXPECT_EQ(GetText(site.Status(), at::kQwkPacketDir), "C:\\BBS\\") << c.name;
+  }
 }
 
 TEST(SettingsDialogueTest, DirectoryLongerThanFortyIsNeitherStoredNorMade) {
@@ -242,6 +286,48 @@ TEST(SettingsDialogueTest, PacketIdThatCannotNameAFileIsAskedAgainAtOnce) {
   PutText(expected, at::kQwkPacketDir, "C:\\BBS\\QWK\\");
   PutText(expected, at::kVersionTag, "2.6F");
   EXPECT_EQ(site.Status(), expected);
+}
+
+// Packets are named after the ID: Enter cannot leave a board without one.
+TEST(SettingsDialogueTest, EmptyPacketIdIsRefusedWhileNoneIsStored) {
+  struct Case {
+    const char* name;
+    const char* version;
+    const char* stored;
+  };
+  const Case cases[] = {
+      {"old version, reset before the question", "2.6E", "SPRING"},
+      {"converted board without an ID", "2.6F", ""},
+  };
+  for (const Case& c : cases) {
+    BoardSite site;
+    Bytes status = MakeStatus(c.version);
+    PutText(status, at::kQwkPacketId, c.stored);
+    site.WriteStatus(status);
+    Operator op(site.Options());
+    Confirm(op);
+    op.Answer("Board City, State [", "");
+    op.Answer("BBS QWK Packet Filename ID (8 chars) []: ", "");
+    ASSERT_TRUE(op.WaitFor("The packet ID may not be empty.\n")) << c.name;
+    op.Answer("BBS QWK Packet Filename ID (8 chars) []: ", "   ");
+    ASSERT_TRUE(op.WaitFor("The packet ID may not be empty.\n")) << c.name;
+    op.Answer("BBS QWK Packet Filename ID (8 chars) []: ", "mybbs");
+    op.Answer("QWK Packet directory [", "");
+    KeepLimits(op);
+    FinishWithoutBoards(op);
+    EXPECT_NE(SettingsPart(op.Screen())
+                  .find("BBS QWK Packet Filename ID (8 chars) []: \n"
+                        "The packet ID may not be empty.\n"
+                        "BBS QWK Packet Filename ID (8 chars) []:    \n"
+                        "The packet ID may not be empty.\n"
+                        "BBS QWK Packet Filename ID (8 chars) []: mybbs\n"
+                        "\n"
+                        "QWK Packet directory ["),
+              std::string::npos)
+        << c.name << "\n"
+        << op.Screen();
+    EXPECT_EQ(GetText(site.Status(), at::kQwkPacketId), "MYBBS") << c.name;
+  }
 }
 
 TEST(SettingsDialogueTest, AnswersAreStoredAsTheFieldsHoldThem) {

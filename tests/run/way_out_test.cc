@@ -40,7 +40,7 @@ const WayOut kWaysOut[] = {
        op.Answer("QWK Board Name (10 chars) [", "");
      },
      0},
-    {"STATUS.DAT not found", [](BoardSite&) {}, [](Operator& op) { op.Press("(Y/N) ? ", "Y"); }, 0},
+    {"STATUS.DAT not found", [](BoardSite&) {}, [](Operator& op) { op.Press("(Y/N) ? ", "Y"); }, 2},
     {"network refused",
      [](BoardSite& site) {
        Bytes status = MakeStatus("2.6E");
@@ -48,7 +48,7 @@ const WayOut kWaysOut[] = {
        PutText(status, at::kNetworkType, "LANTASTIC");
        site.WriteStatus(status);
      },
-     [](Operator& op) { op.Press("(Y/N) ? ", "Y"); }, 0},
+     [](Operator& op) { op.Press("(Y/N) ? ", "Y"); }, 50},
     {"run-time error: MBOARDS.DAT missing",
      [](BoardSite& site) { site.WriteStatus(MakeStatus("2.6E")); },
      [](Operator& op) {

@@ -53,17 +53,19 @@ TEST(HelpTest, QwkconvHelpTellsWhatWhereDrivesAndExitCodes) {
   EXPECT_EQ(result.standardError, "");
   const std::string& help = result.standardOutput;
   const char* expected[] = {
-      "Usage: qwkconv [--help | --version]",
+      "Usage: qwkconv [-h | --help | -V | --version]",
       "2.6D or 2.6E",
       "it reads STATUS.DAT there",
       "MBOARDS.DAT (in the directory that STATUS.DAT names)",
       "QWKCONV_DRIVES",
       "Unset or empty, it is C=/.",
       "    cd /srv/bbs && QWKCONV_DRIVES='C=/srv' qwkconv\n",
-      "    0    the run ended in order: \"Conversion completed.\"",
-      "\"File \"STATUS.DAT\" not found.\" and \"Unable to initialize network.\"",
+      "    0    \"Conversion completed.\"",
       "    1    you answered N",
-      "    2    a bad drive table",
+      "    2    \"File \"STATUS.DAT\" not found.\"",
+      "    50   \"Unable to initialize network.\"",
+      "    64   an unknown argument, a bad drive table",
+      "    105  no terminal",
       "    255  Ctrl-C, the terminal went away (SIGHUP), or SIGTERM",
       "    n    an operation failed with error n",
       "\"Runtime error nnn at ssss:oooo.\"",
@@ -102,7 +104,7 @@ TEST(HelpTest, VersionsNameTheReleaseTheAuthorsAndTheLicence) {
   const std::string licence(licenceBytes.begin(), licenceBytes.end());
   ASSERT_EQ(licence.rfind("MIT License\n", 0), 0u) << licence;
   EXPECT_NE(licence.find("\nCopyright (c) 2026 the qwkconv authors\n"), std::string::npos);
-  for (const std::string program : {"qwkconv", "qwkinfo"}) {
+  for (const std::string program : {"qwkconv", "qwkinfo", "make_sample_board"}) {
     const ProcessResult result =
         RunProgram(std::string(QWKCONV_BUILD_DIR) + "/" + program, {"--version"});
     EXPECT_EQ(result.exitCode, 0) << program;
@@ -118,15 +120,98 @@ TEST(HelpTest, VersionsNameTheReleaseTheAuthorsAndTheLicence) {
   }
 }
 
+// A guessed option never starts real work: it is refused before a file is
+// read or made, before the drive table is looked at (the bad table here would
+// otherwise be the complaint) and before the terminal is taken.
+TEST(HelpTest, UnknownArgumentsAreRefusedBeforeAnythingIsRead) {
+  struct Case {
+    const char* name;
+    std::string program;
+    std::vector<std::string> args;
+    const char* line;
+  };
+  TempDir dir;
+  const Case cases[] = {
+      {"qwkconv",
+       QWKCONV_BINARY,
+       {"--dry-run"},
+       "qwkconv: unknown argument \"--dry-run\"; try 'qwkconv --help'\n"},
+      {"qwkconv, any word",
+       QWKCONV_BINARY,
+       {"C:\\BBS"},
+       "qwkconv: unknown argument \"C:\\BBS\"; try 'qwkconv --help'\n"},
+      {"qwkconv, before --help",
+       QWKCONV_BINARY,
+       {"-x", "--help"},
+       "qwkconv: unknown argument \"-x\"; try 'qwkconv --help'\n"},
+      {"qwkconv, a control byte shown, not sent",
+       QWKCONV_BINARY,
+       {"\x1b[2J"},
+       "qwkconv: unknown argument \"\\x1B[2J\"; try 'qwkconv --help'\n"},
+      {"qwkinfo",
+       QWKINFO_BINARY,
+       {"--check-all"},
+       "qwkinfo: unknown argument \"--check-all\"; try 'qwkinfo --help'\n"},
+      {"qwkinfo, after its own option",
+       QWKINFO_BINARY,
+       {"--json", "-v"},
+       "qwkinfo: unknown argument \"-v\"; try 'qwkinfo --help'\n"},
+      {"make_sample_board",
+       MAKE_SAMPLE_BOARD_BINARY,
+       {"--force"},
+       "make_sample_board: unknown argument \"--force\"; try 'make_sample_board --help'\n"},
+  };
+  for (const Case& c : cases) {
+    PtyOptions options;
+    options.program = c.program;
+    options.args = c.args;
+    options.workingDirectory = dir.Path();
+    options.env["QWKCONV_DRIVES"] = "not a table";
+    const ProcessResult result = RunWithoutTerminal(options);
+    EXPECT_EQ(result.exitCode, 64) << c.name;
+    EXPECT_EQ(result.standardError, c.line) << c.name;
+    EXPECT_EQ(result.standardOutput, "") << c.name;
+    // Nothing made where it ran: make_sample_board once made a directory
+    // named after the option.
+    EXPECT_FALSE(FileExistsOnHost(dir / "--force")) << c.name;
+  }
+}
+
+TEST(HelpTest, ShortAndLongFormsOfHelpAndVersionAreTheSame) {
+  for (const std::string& program : {std::string(QWKCONV_BINARY), std::string(QWKINFO_BINARY),
+                                     std::string(MAKE_SAMPLE_BOARD_BINARY)}) {
+    TempDir dir;
+    for (const auto& [longForm, shortForm] :
+         {std::pair{"--help", "-h"}, std::pair{"--version", "-V"}}) {
+      PtyOptions options;
+      options.program = program;
+      options.workingDirectory = dir.Path();
+      options.args = {longForm};
+      const ProcessResult full = RunWithoutTerminal(options);
+      options.args = {shortForm};
+      const ProcessResult brief = RunWithoutTerminal(options);
+      EXPECT_EQ(full.exitCode, 0) << program << " " << longForm;
+      EXPECT_EQ(brief.exitCode, 0) << program << " " << shortForm;
+      EXPECT_FALSE(full.standardOutput.empty()) << program << " " << longForm;
+      EXPECT_EQ(brief.standardOutput, full.standardOutput) << program << " " << shortForm;
+      EXPECT_EQ(full.standardError, "") << program << " " << longForm;
+    }
+    // Neither made a directory of its name.
+    EXPECT_FALSE(FileExistsOnHost(dir / "--version")) << program;
+    EXPECT_FALSE(FileExistsOnHost(dir / "-V")) << program;
+  }
+}
+
 TEST(HelpTest, QwkinfoHelpTellsUsageDrivesAndExitCodes) {
   const ProcessResult result =
       RunProgram(QWKINFO_BINARY, {"--help"}, {{"QWKCONV_DRIVES", "not a table"}});
   ASSERT_EQ(result.exitCode, 0);
   const std::string& help = result.standardOutput;
-  for (const char* text : {"Usage: qwkinfo [--json] [DIRECTORY]", "--json", "read only",
-                           "QWKCONV_DRIVES='C=/srv' qwkinfo 'C:\\BBS'", "    0  the report",
-                           "    1  STATUS.DAT or MBOARDS.DAT is missing", "    2  bad arguments",
-                           "    3  the report was shown, but MBOARDS.DAT ends in a partial"})
+  for (const char* text :
+       {"Usage: qwkinfo [--json] [DIRECTORY]", "--json", "read only",
+        "QWKCONV_DRIVES='C=/srv' qwkinfo 'C:\\BBS'", "    0  the report",
+        "    1  STATUS.DAT or MBOARDS.DAT is missing", "   64  an unknown argument",
+        "    3  the report was shown, but MBOARDS.DAT ends in a partial"})
     EXPECT_NE(help.find(text), std::string::npos) << text;
   EXPECT_LE(WidestLine(help), 80u) << help;
 }

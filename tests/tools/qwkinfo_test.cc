@@ -329,8 +329,8 @@ TEST(QwkinfoTest, TakesTheBoardDirectoryAsADosPath) {
       {"from another directory of the drive", site.Root() + "/BBS/QWK", {"..\\..\\BBS"}, 0},
       {"a directory that is not there", site.Root(), {"C:\\NOPE"}, 1},
       {"a drive that is not there", site.Root(), {"Q:\\BBS"}, 1},
-      {"two directories", site.Root(), {"C:\\BBS", "C:\\"}, 2},
-      {"an unknown option", site.Root(), {"--jsno"}, 2},
+      {"two directories", site.Root(), {"C:\\BBS", "C:\\"}, 64},
+      {"an unknown option", site.Root(), {"--jsno"}, 64},
   };
   ASSERT_TRUE(MakeHostDirectory(site.Bbs() + "/QWK"));
   for (const Case& c : cases) {
@@ -353,7 +353,7 @@ TEST(QwkinfoTest, UsesTheDriveTableOfQwkconv) {
   PtyOptions options = QwkinfoOptions(site);
   options.env["QWKCONV_DRIVES"] = "C=relative";
   const ProcessResult bad = RunWithoutTerminal(options);
-  EXPECT_EQ(bad.exitCode, 2);
+  EXPECT_EQ(bad.exitCode, 64);
   EXPECT_EQ(bad.standardOutput, "");
   EXPECT_EQ(bad.standardError.rfind("qwkinfo: ", 0), 0u) << bad.standardError;
   // The board seen as drive D: holds its STATUS.DAT, but the MBOARDS.DAT it

@@ -129,8 +129,8 @@ TEST(SampleBoardTest, RefusesBadArguments) {
     int exitCode;
   };
   const Case cases[] = {
-      {"no directory", {}, 2},
-      {"two directories", {dir / "a", dir / "b"}, 2},
+      {"no directory", {}, 64},
+      {"two directories", {dir / "a", dir / "b"}, 64},
       {"a directory under a file", {dir / "file/BBS"}, 1},
   };
   for (const Case& c : cases) {
