@@ -6,7 +6,6 @@
 // read, so that a guessed option never starts real work.
 
 #include <optional>
-#include <string>
 #include <string_view>
 
 namespace qwk {
@@ -47,9 +46,5 @@ std::optional<int> ReadArguments(const ProgramTexts& program, int argc, char** a
 inline std::optional<int> ReadArguments(const ProgramTexts& program, int argc, char** argv) {
   return ReadArguments(program, argc, argv, [](std::string_view) { return false; });
 }
-
-// Text from the command line, the environment or the host, fit to stand
-// quoted in a one-line message: control bytes as \xNN.
-std::string QuotedForMessage(std::string_view text);
 
 }  // namespace qwk

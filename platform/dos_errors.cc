@@ -22,6 +22,7 @@ constexpr ErrorName kErrorNames[] = {
     {kInvalidDrive, "invalid drive"},
     {kSharingViolation, "sharing violation"},
     {kLockViolation, "lock violation"},
+    {kNetworkRequestNotSupported, "network request not supported"},
     {kShortRead, "read past the end of the file"},
     {kShortWrite, "disk write error"},
     {kFileNotOpen, "file not open"},

@@ -21,6 +21,7 @@ inline constexpr int kInvalidData = 13;
 inline constexpr int kInvalidDrive = 15;
 inline constexpr int kSharingViolation = 32;
 inline constexpr int kLockViolation = 33;
+inline constexpr int kNetworkRequestNotSupported = 50;
 
 // Input and output errors of the package's own file and console routines.
 inline constexpr int kShortRead = 100;   // disk read error: fewer bytes than the record

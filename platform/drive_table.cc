@@ -4,35 +4,9 @@
 
 #include "base/ascii.h"
 #include "platform/host_entry.h"
+#include "platform/process.h"
 
 namespace qwk {
-namespace {
-
-// Text from the environment or the host, fit to stand in a one-line message.
-std::string Printable(std::string_view text) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string shown;
-  for (char ch : text) {
-    const auto byte = static_cast<unsigned char>(ch);
-    if (byte < 0x20 || byte == 0x7F) {
-      shown += "\\x";
-      shown += kHex[byte >> 4];
-      shown += kHex[byte & 0x0F];
-    } else {
-      shown += ch;
-    }
-  }
-  return shown;
-}
-
-std::string Quoted(std::string_view text) {
-  std::string quoted(1, '"');
-  quoted += Printable(text);
-  quoted += '"';
-  return quoted;
-}
-
-}  // namespace
 
 bool ParseDriveTable(std::string_view entries, DriveTable& table, std::string& error) {
   table = DriveTable{};
@@ -47,13 +21,13 @@ bool ParseDriveTable(std::string_view entries, DriveTable& table, std::string& e
 
     const std::size_t equals = entry.find('=');
     if (equals == std::string_view::npos) {
-      error = "QWKCONV_DRIVES: the entry " + Quoted(entry) + " has no '=' (LETTER=HOSTDIR)";
+      error = "QWKCONV_DRIVES: the entry " + QuotedText(entry) + " has no '=' (LETTER=HOSTDIR)";
       return false;
     }
     const std::string_view letter = entry.substr(0, equals);
     const std::string_view directory = entry.substr(equals + 1);
     if (letter.size() != 1 || !IsAsciiLetter(letter[0])) {
-      error = "QWKCONV_DRIVES: " + Quoted(letter) + " in the entry " + Quoted(entry) +
+      error = "QWKCONV_DRIVES: " + QuotedText(letter) + " in the entry " + QuotedText(entry) +
               " is not a drive letter A to Z";
       return false;
     }
@@ -64,13 +38,13 @@ bool ParseDriveTable(std::string_view entries, DriveTable& table, std::string& e
       return false;
     }
     if (directory.empty() || directory[0] != '/') {
-      error = std::string("QWKCONV_DRIVES: the host directory ") + Quoted(directory) +
+      error = std::string("QWKCONV_DRIVES: the host directory ") + QuotedText(directory) +
               " of drive " + DriveLetter(drive) + " is not an absolute path";
       return false;
     }
     if (directory.find('\0') != std::string_view::npos ||
         !CanonicalHostDirectory(std::string(directory), slot.hostRoot)) {
-      error = std::string("QWKCONV_DRIVES: the host directory ") + Quoted(directory) +
+      error = std::string("QWKCONV_DRIVES: the host directory ") + QuotedText(directory) +
               " of drive " + DriveLetter(drive) + " is not an existing directory";
       return false;
     }
@@ -101,7 +75,7 @@ bool SetStartDirectory(DriveTable& table, std::string_view hostCwd, std::string&
     if (under && (best < 0 || root.size() > table.drives[best].hostRoot.size())) best = drive;
   }
   if (best < 0) {
-    error = "the working directory " + Quoted(hostCwd) + " lies on no drive of QWKCONV_DRIVES";
+    error = "the working directory " + QuotedText(hostCwd) + " lies on no drive of QWKCONV_DRIVES";
     return false;
   }
 
@@ -118,7 +92,7 @@ bool SetStartDirectory(DriveTable& table, std::string_view hostCwd, std::string&
     rest.remove_prefix(end + 1);
   }
   if (directory.size() > kMaxCurrentDirectory) {
-    error = "the working directory " + Quoted(hostCwd) + " lies more than " +
+    error = "the working directory " + QuotedText(hostCwd) + " lies more than " +
             std::to_string(kMaxCurrentDirectory) + " characters below the root of drive " +
             DriveLetter(best) + ": (map a drive closer to it in QWKCONV_DRIVES)";
     return false;
@@ -148,8 +122,8 @@ bool InitDrives(std::string& error) {
   const Drive& current = table.drives[table.currentDrive];
   std::string host;
   if (ResolveDriveComponents(current, current.currentDir, host) != 0 || !SameHostEntry(host, cwd)) {
-    error = "the working directory " + Quoted(cwd) + " cannot be named on drive " +
-            DriveLetter(table.currentDrive) + ": " + Printable(current.currentDir) +
+    error = "the working directory " + QuotedText(cwd) + " cannot be named on drive " +
+            DriveLetter(table.currentDrive) + ": " + PrintableText(current.currentDir) +
             " leads to another directory";
     return false;
   }

@@ -31,4 +31,24 @@ void WriteStandardError(std::string_view bytes) {
   std::exit(code);
 }
 
+std::string PrintableText(std::string_view text) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string shown;
+  for (const char ch : text) {
+    const auto byte = static_cast<unsigned char>(ch);
+    if (byte < 0x20 || byte == 0x7F) {
+      shown += "\\x";
+      shown += kHex[byte >> 4];
+      shown += kHex[byte & 0x0F];
+    } else {
+      shown += ch;
+    }
+  }
+  return shown;
+}
+
+std::string QuotedText(std::string_view text) {
+  return '"' + PrintableText(text) + '"';
+}
+
 }  // namespace qwk

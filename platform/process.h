@@ -2,6 +2,7 @@
 
 // The process's standard files and its end, outside the console.
 
+#include <string>
 #include <string_view>
 
 namespace qwk {
@@ -9,5 +10,12 @@ namespace qwk {
 void WriteStandardOutput(std::string_view bytes);
 void WriteStandardError(std::string_view bytes);
 [[noreturn]] void ExitProcess(int code);
+
+// Text from the command line, the environment or the host, fit to stand in a
+// one-line message on standard error: control bytes as \xNN, so none of them
+// acts on the terminal the message reaches.
+std::string PrintableText(std::string_view text);
+// The same in double quotes.
+std::string QuotedText(std::string_view text);
 
 }  // namespace qwk

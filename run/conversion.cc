@@ -2,6 +2,7 @@
 
 #include "console/console.h"
 #include "env/network.h"
+#include "platform/dos_errors.h"
 #include "run/boards.h"
 #include "run/dialogue.h"
 #include "run/settings.h"
@@ -20,8 +21,8 @@ constexpr std::uint8_t kAbortColour = 12;     // light red
 
 // The two ends that stop the run before a setting is asked: the line on the
 // screen says what happened, the exit code tells a script it was no success.
-constexpr int kStatusNotFoundExit = 2;  // DOS: file not found
-constexpr int kNetworkExit = 50;        // DOS: network request not supported
+constexpr int kStatusNotFoundExit = kFileNotFound;
+constexpr int kNetworkExit = kNetworkRequestNotSupported;
 
 Text NetworkStatusLine;
 
