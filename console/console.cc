@@ -24,6 +24,8 @@ constexpr int kSequenceWaitMs = 50;
 struct Console {
   bool open = false;
   bool utf8 = false;
+  bool sequences = false;
+  bool colour = false;
   // Keys typed ahead: read in blocks, taken in order by every key read.
   std::vector<std::uint8_t> typeAhead;
   // The scan code owed after a 0 from ReadKey.
@@ -127,6 +129,8 @@ bool ConsoleStart() {
   if (console.open) return true;
   if (!TerminalOpen()) return false;
   console.utf8 = TerminalShowsUtf8();
+  console.sequences = TerminalTakesSequences();
+  console.colour = TerminalTakesColour();
   console.open = true;
   return true;
 }
@@ -147,7 +151,9 @@ int ConsoleWrite(std::string_view before, std::string_view data, std::string_vie
 }
 
 void ClearScreen() {
-  if (console.open) Show("\x1b[2J\x1b[H");
+  // A terminal that takes no sequences keeps what it shows; the statement
+  // still counts as output, where a break is acted on.
+  if (console.open) Show(console.sequences ? "\x1b[2J\x1b[H" : "");
 }
 
 ShortString<16> ColourSequence(std::uint8_t colour) {
@@ -162,7 +168,7 @@ ShortString<16> ColourSequence(std::uint8_t colour) {
 }
 
 void TextColor(std::uint8_t colour) {
-  if (console.open) Show(ColourSequence(colour).View());
+  if (console.open) Show(console.colour ? ColourSequence(colour).View() : "");
 }
 
 std::uint8_t ReadKey() {

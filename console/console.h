@@ -25,9 +25,12 @@ int ConsoleWrite(std::string_view text);
 // can move the cursor, ring the bell or start a terminal sequence.
 int ConsoleWrite(std::string_view before, std::string_view data, std::string_view after);
 
-// The whole screen blanked in the current colours, cursor top-left.
+// The whole screen blanked in the current colours, cursor top-left; on a
+// terminal that takes no escape sequences (TERM dumb or unset) the screen
+// stays as it is.
 void ClearScreen();
 // Foreground := colour mod 16, blinking when colour >= 16; background stays.
+// Nothing is sent where no colour may be (NO_COLOR, or TERM dumb or unset).
 void TextColor(std::uint8_t colour);
 // The attribute sequence TextColor sends: the colour's ANSI foreground,
 // blinking at 16 and up. The background is left alone.

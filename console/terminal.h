@@ -45,6 +45,14 @@ void TerminalClose();
 // The terminal shows and sends UTF-8, as its locale says.
 bool TerminalShowsUtf8();
 
+// The terminal takes escape sequences: TERM is set and not "dumb". Without
+// them the screen is neither cleared nor coloured, and only text is sent.
+bool TerminalTakesSequences();
+// The terminal may be sent colour: it takes sequences and NO_COLOR is unset
+// or empty, so an operator who asked for no colour gets the same text
+// without it.
+bool TerminalTakesColour();
+
 // One host write of the bytes; `written` tells how many the terminal took.
 TerminalIo TerminalWrite(std::string_view bytes, std::size_t& written);
 

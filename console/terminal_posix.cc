@@ -30,6 +30,7 @@ struct SavedModes {
   int fd = -1;
   termios saved{};
   bool holding = false;
+  bool resetAttributes = false;
   bool exitHookSet = false;
 };
 SavedModes savedModes;
@@ -39,6 +40,8 @@ struct OpenTerminal {
   bool open = false;
   int fd = -1;
   bool utf8 = false;
+  bool sequences = false;
+  bool colour = false;
 };
 OpenTerminal terminal;
 
@@ -137,13 +140,25 @@ bool LocaleIsUtf8() {
   return utf8;
 }
 
+// A dumb terminal, or none named, shows escape sequences as text.
+bool TermTakesSequences() {
+  const char* term = std::getenv("TERM");
+  return term != nullptr && *term != '\0' && std::strcmp(term, "dumb") != 0;
+}
+
+bool NoColourAsked() {
+  const char* noColour = std::getenv("NO_COLOR");
+  return noColour != nullptr && *noColour != '\0';
+}
+
 }  // namespace
 
-bool TerminalTakeOver(int fd) {
+bool TerminalTakeOver(int fd, bool resetAttributes) {
   termios modes{};
   if (::tcgetattr(fd, &modes) != 0) return false;
   savedModes.fd = fd;
   savedModes.saved = modes;
+  savedModes.resetAttributes = resetAttributes;
   savedModes.holding = true;
   if (!savedModes.exitHookSet) {
     std::atexit(RestoreAtExit);
@@ -174,7 +189,9 @@ bool TerminalTakeOver(int fd) {
 void TerminalRestore() {
   if (!savedModes.holding) return;
   savedModes.holding = false;
-  WriteRaw(savedModes.fd, kResetAttributes, sizeof kResetAttributes - 1);
+  if (savedModes.resetAttributes) {
+    WriteRaw(savedModes.fd, kResetAttributes, sizeof kResetAttributes - 1);
+  }
   while (::tcsetattr(savedModes.fd, TCSANOW, &savedModes.saved) != 0 && errno == EINTR) {
   }
 }
@@ -189,12 +206,14 @@ bool TerminalOpen() {
     ::close(fd);
     return false;
   }
-  if (!TerminalTakeOver(fd)) {
+  const bool sequences = TermTakesSequences();
+  const bool colour = sequences && !NoColourAsked();
+  if (!TerminalTakeOver(fd, colour)) {
     UnwatchBreakSignals();
     ::close(fd);
     return false;
   }
-  terminal = OpenTerminal{true, fd, LocaleIsUtf8()};
+  terminal = OpenTerminal{true, fd, LocaleIsUtf8(), sequences, colour};
   return true;
 }
 
@@ -208,6 +227,14 @@ void TerminalClose() {
 
 bool TerminalShowsUtf8() {
   return terminal.utf8;
+}
+
+bool TerminalTakesSequences() {
+  return terminal.sequences;
+}
+
+bool TerminalTakesColour() {
+  return terminal.colour;
 }
 
 TerminalIo TerminalWrite(std::string_view bytes, std::size_t& written) {

@@ -7,9 +7,12 @@ namespace qwk {
 
 // Saves the modes of the terminal open on `fd` and switches it to the raw
 // mode of the console. False when the modes cannot be read or set.
-bool TerminalTakeOver(int fd);
+// `resetAttributes`: the way back also resets the attributes, needed only
+// when colour may have been sent.
+bool TerminalTakeOver(int fd, bool resetAttributes);
 
-// Resets the attributes and puts the saved modes back. Does nothing when no
+// Resets the attributes when asked at the take-over and puts the saved modes
+// back. Does nothing when no
 // modes are held; safe to call more than once. Async-signal-safe, so a
 // handler of a signal that ends the process can call it.
 void TerminalRestore();

@@ -180,6 +180,34 @@ TEST_F(ScriptedConsole, DataBytesShowAsGlyphsOnly) {
   EXPECT_EQ(test::Scripted.shown, "[\u266A\u25D9\u2190\u2022 ]\r\n");
 }
 
+// What the terminal takes decides what a clear screen and a colour send; the
+// text between them is the same whatever it takes.
+TEST_F(ScriptedConsole, ClearAndColourOnlyWhereTheTerminalTakesThem) {
+  const struct {
+    const char* name;
+    bool sequences;
+    bool colour;
+    std::string_view shown;
+  } cases[] = {
+      {"colour terminal", true, true, "\x1b[2J\x1b[HA\x1b[93;25mB\r\n"},
+      {"no colour asked", true, false, "\x1b[2J\x1b[HAB\r\n"},
+      {"dumb terminal", false, false, "AB\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::Scripted = test::ScriptedTerminal{};
+    test::Scripted.sequences = c.sequences;
+    test::Scripted.colour = c.colour;
+    Start({});
+    ClearScreen();
+    ConsoleWrite("A");
+    TextColor(14);
+    ConsoleWrite("B\r\n");
+    EXPECT_EQ(test::Scripted.shown, c.shown);
+    ConsoleStop();
+  }
+}
+
 TEST_F(ScriptedConsole, WithoutATerminalNothingIsOpen) {
   test::Scripted.present = false;
   Start({});

@@ -29,6 +29,14 @@ bool TerminalShowsUtf8() {
   return Scripted.utf8;
 }
 
+bool TerminalTakesSequences() {
+  return Scripted.sequences;
+}
+
+bool TerminalTakesColour() {
+  return Scripted.colour;
+}
+
 TerminalIo TerminalWrite(std::string_view bytes, std::size_t& written) {
   // One byte a call when a break is due, so it can land right after its text.
   const bool byteWise = !Scripted.breakAfter.empty();

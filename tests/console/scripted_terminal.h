@@ -22,6 +22,8 @@ struct KeyBurst {
 struct ScriptedTerminal {
   bool present = true;  // there is a terminal to open
   bool utf8 = true;
+  bool sequences = true;      // TERM names a terminal that takes them
+  bool colour = true;         // and NO_COLOR does not ask for none
   std::deque<KeyBurst> keys;  // still to come; with none left the terminal is gone
   BreakKind pendingBreak = BreakKind::kNone;
   // The break arrives during the write that shows this text, after it.

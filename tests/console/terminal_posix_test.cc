@@ -28,40 +28,45 @@ std::string Pending(int master) {
   return bytes;
 }
 
+// The attributes are reset on the way back only where colour may have been
+// sent, so a terminal that was sent none is sent no sequence at all.
 TEST(TerminalPosix, TakeOverIsRawAndRestoreGivesTheModesBack) {
-  int master = -1;
-  int slave = -1;
-  ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
-  termios before{};
-  ASSERT_EQ(::tcgetattr(slave, &before), 0);
+  for (const bool resetAttributes : {true, false}) {
+    SCOPED_TRACE(resetAttributes ? "colour sent" : "no colour sent");
+    int master = -1;
+    int slave = -1;
+    ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    termios before{};
+    ASSERT_EQ(::tcgetattr(slave, &before), 0);
 
-  ASSERT_TRUE(TerminalTakeOver(slave));
-  termios raw{};
-  ASSERT_EQ(::tcgetattr(slave, &raw), 0);
-  EXPECT_EQ(raw.c_lflag & (ECHO | ICANON | IEXTEN), 0u);
-  EXPECT_NE(raw.c_lflag & ISIG, 0u) << "the interrupt key is Ctrl-Break";
-  EXPECT_EQ(raw.c_oflag & OPOST, 0u);
-  EXPECT_EQ(raw.c_iflag & (ICRNL | IXON), 0u);
-  EXPECT_EQ(raw.c_cc[VSUSP], _POSIX_VDISABLE);
-  EXPECT_EQ(raw.c_cc[VQUIT], _POSIX_VDISABLE);
+    ASSERT_TRUE(TerminalTakeOver(slave, resetAttributes));
+    termios raw{};
+    ASSERT_EQ(::tcgetattr(slave, &raw), 0);
+    EXPECT_EQ(raw.c_lflag & (ECHO | ICANON | IEXTEN), 0u);
+    EXPECT_NE(raw.c_lflag & ISIG, 0u) << "the interrupt key is Ctrl-Break";
+    EXPECT_EQ(raw.c_oflag & OPOST, 0u);
+    EXPECT_EQ(raw.c_iflag & (ICRNL | IXON), 0u);
+    EXPECT_EQ(raw.c_cc[VSUSP], _POSIX_VDISABLE);
+    EXPECT_EQ(raw.c_cc[VQUIT], _POSIX_VDISABLE);
 
-  TerminalRestore();
-  TerminalRestore();  // a second restore changes nothing and sends nothing
-  termios after{};
-  ASSERT_EQ(::tcgetattr(slave, &after), 0);
-  EXPECT_EQ(after.c_lflag, before.c_lflag);
-  EXPECT_EQ(after.c_iflag, before.c_iflag);
-  EXPECT_EQ(after.c_oflag, before.c_oflag);
-  EXPECT_EQ(std::memcmp(after.c_cc, before.c_cc, sizeof after.c_cc), 0);
-  EXPECT_EQ(Pending(master), "\x1b[0m");
-  ::close(slave);
-  ::close(master);
+    TerminalRestore();
+    TerminalRestore();  // a second restore changes nothing and sends nothing
+    termios after{};
+    ASSERT_EQ(::tcgetattr(slave, &after), 0);
+    EXPECT_EQ(after.c_lflag, before.c_lflag);
+    EXPECT_EQ(after.c_iflag, before.c_iflag);
+    EXPECT_EQ(after.c_oflag, before.c_oflag);
+    EXPECT_EQ(std::memcmp(after.c_cc, before.c_cc, sizeof after.c_cc), 0);
+    EXPECT_EQ(Pending(master), resetAttributes ? "\x1b[0m" : "");
+    ::close(slave);
+    ::close(master);
+  }
 }
 
 TEST(TerminalPosix, TakeOverOfAFileThatIsNoTerminalFails) {
   int pipeEnds[2];
   ASSERT_EQ(::pipe(pipeEnds), 0);
-  EXPECT_FALSE(TerminalTakeOver(pipeEnds[1]));
+  EXPECT_FALSE(TerminalTakeOver(pipeEnds[1], true));
   TerminalRestore();  // nothing held: nothing written
   ::close(pipeEnds[1]);
   char byte = 0;

@@ -38,6 +38,7 @@ ExecArguments BuildExec(const PtyOptions& options) {
     if (const char* value = std::getenv(name)) env[name] = value;
   }
   for (const auto& [name, value] : options.env) env[name] = value;
+  for (const std::string& name : options.unsetEnv) env.erase(name);
 
   ExecArguments exec;
   exec.strings.push_back(options.program);

@@ -22,7 +22,8 @@ struct PtyOptions {
   // Added to a minimal environment: PATH, HOME, TERM=xterm, and the
   // sanitizers' options when the tests run with them.
   std::map<std::string, std::string> env;
-  std::string locale = "C.UTF-8";  // LANG and LC_ALL
+  std::vector<std::string> unsetEnv;  // names left out of it, TERM among them
+  std::string locale = "C.UTF-8";     // LANG and LC_ALL
   unsigned short rows = 25;
   unsigned short columns = 80;
 };

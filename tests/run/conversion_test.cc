@@ -36,6 +36,92 @@ TEST(ConversionRunTest, DecliningAbortsInLightRedAndTouchesNothing) {
   EXPECT_EQ(site.Status(), status);
 }
 
+// The output split into what the operator reads and the final bytes of the
+// escape sequences between ('m' an attribute, 'J' and 'H' the clear screen).
+struct SplitOutput {
+  std::string text;
+  std::string finals;
+};
+
+SplitOutput SplitSequences(const std::string& raw) {
+  SplitOutput split;
+  for (std::size_t i = 0; i < raw.size(); ++i) {
+    if (raw[i] == '\x1b' && i + 1 < raw.size() && raw[i + 1] == '[') {
+      i += 2;
+      while (i < raw.size() && (raw[i] < 0x40 || raw[i] > 0x7E)) ++i;
+      if (i < raw.size()) split.finals += raw[i];
+      continue;
+    }
+    split.text += raw[i];
+  }
+  return split;
+}
+
+// A whole run, the board pass included, on a colour terminal, with NO_COLOR,
+// on a dumb terminal and with no TERM at all: the same text and the same
+// files each time, without colour where none is asked for and without any
+// escape sequence where the terminal takes none.
+TEST(ConversionRunTest, NoColourAndDumbTerminalsGetTheSameTextWithoutSequences) {
+  struct Case {
+    const char* name;
+    std::map<std::string, std::string> env;
+    std::vector<std::string> unset;
+    bool clears;
+    bool colours;
+  };
+  const Case cases[] = {
+      {"colour terminal", {}, {}, true, true},
+      {"NO_COLOR", {{"NO_COLOR", "1"}}, {}, true, false},
+      {"NO_COLOR empty", {{"NO_COLOR", ""}}, {}, true, true},
+      {"TERM=dumb", {{"TERM", "dumb"}}, {}, false, false},
+      {"TERM empty", {{"TERM", ""}}, {}, false, false},
+      {"no TERM", {}, {"TERM"}, false, false},
+      {"TERM=dumb and NO_COLOR", {{"TERM", "dumb"}, {"NO_COLOR", "yes"}}, {}, false, false},
+  };
+  std::string colourText;
+  Bytes colourStatus;
+  Bytes colourBoards;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BoardSite site;
+    site.WriteStatus(MakeStatus("2.6E"));
+    site.WriteBoards({MakeBoard("General", "", 0, ""), MakeBoard("Files", "", 0, "")});
+    PtyOptions options = site.Options();
+    for (const auto& [name, value] : c.env) options.env[name] = value;
+    options.unsetEnv = c.unset;
+    Operator op(options);
+    ASSERT_TRUE(op.Started());
+    op.Press("(Y/N) ? ", "Y");
+    AcceptSettings(op);
+    op.Press("Update QWK message board fields (Y/N) ? ", "Y");
+    op.Answer("QWK Board Name (10 chars) [", "");
+    op.Answer("QWK Board Name (10 chars) [", "FILES");
+    ASSERT_EQ(op.Finish(), 0) << op.Screen();
+    const std::string raw = op.Session().Output();
+    const SplitOutput split = SplitSequences(raw);
+    EXPECT_EQ(raw.find("\x1b[2J\x1b[H") != std::string::npos, c.clears);
+    EXPECT_EQ(raw.find("\x1b[93;25m") != std::string::npos, c.colours);
+    // No attribute of any kind without colour, the reset on the way out
+    // included; nothing but text on a terminal that takes no sequences.
+    if (!c.colours) {
+      EXPECT_EQ(split.finals.find('m'), std::string::npos) << split.finals;
+    }
+    if (!c.clears) {
+      EXPECT_EQ(raw.find('\x1b'), std::string::npos) << raw;
+    }
+    if (colourText.empty()) {
+      colourText = split.text;
+      colourStatus = site.Status();
+      colourBoards = site.Boards();
+      EXPECT_NE(colourText.find("Conversion completed."), std::string::npos) << colourText;
+    } else {
+      EXPECT_EQ(split.text, colourText);
+      EXPECT_EQ(site.Status(), colourStatus);
+      EXPECT_EQ(site.Boards(), colourBoards);
+    }
+  }
+}
+
 TEST(ConversionRunTest, YesNoQuestionIgnoresOtherKeysAndEchoesUpperCase) {
   BoardSite site;
   Operator op(site.Options());

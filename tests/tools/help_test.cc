@@ -271,7 +271,7 @@ TEST(HelpTest, ManualPagesRenderCleanly) {
         "\"Error saving STATUS.DAT\"", "\"Runtime error nnn at ssss:oooo.\"",
         "\"Please enter a number from 0 to 65535.\"",
         "\"Directory \"directory\" is longer than 40 characters.\"", "63 characters",
-        "runtime error 101", "the qwkconv authors"},
+        "runtime error 101", "the qwkconv authors", "NO_COLOR", "TERM Unset, empty or dumb"},
        {"QWKCONV_DRIVES='C=/srv' qwkconv", "QWKCONV_DRIVES='C=/srv' qwkinfo | diff before.txt -",
         "QWKCONV_DRIVES='C=/srv;D=/mnt/shared' qwkconv"}},
       {"qwkinfo.1",
