@@ -39,6 +39,23 @@ std::string ShownTitle(const BoardRec& board) {
   return Utf8Text(StripCodePairs(Title(board)));
 }
 
+// One byte into a JSON string: the quote, the backslash and the control
+// bytes escaped, every other byte as it is.
+void AddJsonChar(std::string& out, char ch) {
+  constexpr std::string_view kHex = "0123456789abcdef";
+  const auto byte = static_cast<std::uint8_t>(ch);
+  if (byte == '"' || byte == '\\') {
+    out += '\\';
+    out += ch;
+  } else if (byte < 0x20) {
+    out += "\\u00";
+    out += kHex[byte >> 4];
+    out += kHex[byte & 0x0F];
+  } else {
+    out += ch;
+  }
+}
+
 std::string BoardCount(std::size_t count) {
   return Number(count) + (count == 1 ? " board" : " boards");
 }
@@ -52,21 +69,23 @@ std::string Utf8Text(Text text) {
 }
 
 std::string JsonString(Text text) {
-  constexpr std::string_view kHex = "0123456789abcdef";
   std::string out = "\"";
   for (char ch : text.View()) {
     const auto byte = static_cast<std::uint8_t>(ch);
-    if (byte == '"' || byte == '\\') {
-      out += '\\';
-      out += ch;
-    } else if (byte < 0x20) {
-      out += "\\u00";
-      out += kHex[byte >> 4];
-      out += kHex[byte & 0x0F];
+    // Printable ASCII is its own glyph; DEL and above are shown as glyphs.
+    if (byte < 0x7F) {
+      AddJsonChar(out, ch);
     } else {
       out += Cp437Glyph(byte);
     }
   }
+  out += '"';
+  return out;
+}
+
+std::string JsonUtf8String(std::string_view text) {
+  std::string out = "\"";
+  for (char ch : text) AddJsonChar(out, ch);
   out += '"';
   return out;
 }

@@ -4,6 +4,7 @@
 // for scripts. Both are UTF-8; the record's texts are code page 437.
 
 #include <string>
+#include <string_view>
 
 #include "tools/board_info.h"
 #include "util/short_string.h"
@@ -17,6 +18,8 @@ std::string Utf8Text(Text text);
 // A quoted JSON string: bytes below 0x20 are the control characters
 // U+0000-U+001F, escaped; every other byte is its code-page-437 character.
 std::string JsonString(Text text);
+// A quoted JSON string of text that is UTF-8 already.
+std::string JsonUtf8String(std::string_view text);
 
 std::string InfoText(const BoardInfo& info);
 std::string InfoJson(const BoardInfo& info);

@@ -4,10 +4,12 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/arguments.h"
 #include "platform/drive_table.h"
 #include "platform/process.h"
+#include "tools/board_check.h"
 #include "tools/board_info.h"
 #include "tools/info_output.h"
 #include "util/text.h"
@@ -16,7 +18,7 @@
 namespace {
 
 constexpr std::string_view kHelpText =
-    "Usage: qwkinfo [--json] [DIRECTORY]\n"
+    "Usage: qwkinfo [--check] [--json] [DIRECTORY]\n"
     "       qwkinfo -h | --help | -V | --version\n"
     "\n"
     "Shows what a ZELBOR board holds for QWK off-line mail: the settings in\n"
@@ -33,6 +35,9 @@ constexpr std::string_view kHelpText =
     "under /srv,\n"
     "    QWKCONV_DRIVES='C=/srv' qwkinfo 'C:\\BBS'\n"
     "\n"
+    "  --check        judge whether QWK mail can work: one line a finding,\n"
+    "                 errors first, each with what to do, then \"ready for QWK\"\n"
+    "                 or what is missing\n"
     "  --json         the same report as JSON, for scripts\n"
     "  -h, --help     this text\n"
     "  -V, --version  the version\n"
@@ -42,7 +47,11 @@ constexpr std::string_view kHelpText =
     "    1  STATUS.DAT or MBOARDS.DAT is missing or cannot be read, or\n"
     "       STATUS.DAT is shorter than one record (the reason on standard error)\n"
     "    3  the report was shown, but MBOARDS.DAT ends in a partial record\n"
-    "   64  an unknown argument or a bad drive table (nothing was read)\n";
+    "   64  an unknown argument or a bad drive table (nothing was read)\n"
+    "With --check, when both files could be read:\n"
+    "    0  ready for QWK: no finding\n"
+    "    1  warnings only: QWK works, but perhaps not as you meant\n"
+    "    2  at least one error: QWK cannot work yet\n";
 
 void Fail(const std::string& message) {
   qwk::WriteStandardError("qwkinfo: " + message + "\n");
@@ -52,6 +61,7 @@ void Fail(const std::string& message) {
 
 int main(int argc, char** argv) {
   bool json = false;
+  bool check = false;
   bool haveDirectory = false;
   bool directoryTooLong = false;
   qwk::Text directory;
@@ -60,6 +70,10 @@ int main(int argc, char** argv) {
       qwk::ReadArguments({"qwkinfo", kHelpText, version}, argc, argv, [&](std::string_view arg) {
         if (arg == "--json") {
           json = true;
+          return true;
+        }
+        if (arg == "--check") {
+          check = true;
           return true;
         }
         if (arg.starts_with('-') || haveDirectory) return false;
@@ -89,6 +103,12 @@ int main(int argc, char** argv) {
   if (!qwk::ReadBoardInfo(info, error)) {
     Fail(error);
     return 1;
+  }
+  if (check) {
+    // A partial record is one of the findings here, not a flag of its own.
+    const std::vector<qwk::Finding> findings = qwk::CheckBoard(info);
+    qwk::WriteStandardOutput(json ? qwk::CheckJson(findings) : qwk::CheckText(findings));
+    return qwk::CheckExitCode(findings);
   }
   qwk::WriteStandardOutput(json ? qwk::InfoJson(info) : qwk::InfoText(info));
   if (info.trailingBytes != 0) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -32,6 +33,7 @@ void Fill(std::span<std::uint8_t> bytes, std::uint32_t seed) {
 struct SampleBoard {
   std::string_view title;  // code page 437, with code pairs (byte 3 and a colour digit)
   std::string_view altName;
+  std::string_view qwkName;  // as the operator leaves it after the board pass
 };
 
 // Titles as a 2.6E sysop typed them. The code pairs colour the title on the
@@ -40,31 +42,31 @@ constexpr std::array<SampleBoard, 12> kSampleBoards = {{
     {"\x03"
      "1General \x03"
      "2Discussion",
-     "General"},
+     "General", "GENERAL"},
     {"\x03"
      "4\xCD\xCD Sysop's Corner \xCD\xCD",
-     ""},
-    {"Programming Languages", "Programming Languages"},
+     "", "SYSOP"},
+    {"Programming Languages", "Programming Languages", "PROGRAMMIN"},
     {"Caf\x82 Fran\x87"
      "ais",
-     "Cafe"},
+     "Cafe", "CAFE"},
     {"\x03"
      "3Amiga & Atari ST",
-     "   "},
-    {"M\x81nchen & Z\x81rich", "Alps"},
-    {"Espa\xA4ol", "espanol"},
-    {"\xC4\xC4 Buy & Sell \xC4\xC4", "For Sale"},
-    {"\xC9\xCD\xBB Files & Uploads \xC8\xCD\xBC", "Files & Uploads Area"},
+     "   ", "RETRO COMP"},
+    {"M\x81nchen & Z\x81rich", "Alps", "ALPS"},
+    {"Espa\xA4ol", "espanol", "ESPANOL"},
+    {"\xC4\xC4 Buy & Sell \xC4\xC4", "For Sale", "FOR SALE"},
+    {"\xC9\xCD\xBB Files & Uploads \xC8\xCD\xBC", "Files & Uploads Area", "FILES & UP"},
     {"\x03"
      "5Ham Radio \x03"
      "6\xB3 Packet",
-     "HAMRADIO"},
+     "HAMRADIO", "HAMRADIO"},
     {"\x03\x03"
      "Sm\x94rg\x86sbord",
-     "Kitchen Table Talk"},
+     "Kitchen Table Talk", "KITCHEN TA"},
     {"\x03"
      "7Local Events\x03",
-     ""},
+     "", "EVENTS"},
 }};
 
 bool SameNameIgnoringCase(std::string_view name, std::string_view upper) {
@@ -119,6 +121,33 @@ std::vector<BoardRec> MakeSampleBoards() {
     SetQwkConference(board, 0);
     SetQwkName(board, "");
     boards.push_back(board);
+  }
+  return boards;
+}
+
+StatusRec MakeConvertedSampleStatus() {
+  StatusRec status = MakeSampleStatus();
+  SetVersionTag(status, "2.6F");
+  SetCityState(status, "Millbrook, VT");
+  SetQwkPacketId(status, "MILLBRK");
+  SetQwkPacketDir(status, "C:\\BBS\\QWK\\");
+  SetQwkMaxTotal(status, 2000);
+  SetQwkMaxPerSection(status, 2000);
+  return status;
+}
+
+std::vector<BoardRec> MakeConvertedSampleBoards() {
+  std::vector<BoardRec> boards = MakeSampleBoards();
+  for (std::size_t i = 0; i < boards.size(); ++i) {
+    SetQwkConference(boards[i], static_cast<std::uint16_t>(i));
+    // A board without an AltName was offered QWK and its number; the name
+    // typed over it is shorter, and the offer's last bytes stay behind it.
+    if (kSampleBoards[i].altName.find_first_not_of(' ') == std::string_view::npos) {
+      std::array<char, 8> offered{};
+      std::snprintf(offered.data(), offered.size(), "QWK%03zu", i);
+      SetQwkName(boards[i], offered.data());
+    }
+    SetQwkName(boards[i], kSampleBoards[i].qwkName);
   }
   return boards;
 }

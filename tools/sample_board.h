@@ -22,6 +22,15 @@ inline constexpr std::string_view kSampleBoardsFile = "MBOARDS.DAT";
 StatusRec MakeSampleStatus();
 std::vector<BoardRec> MakeSampleBoards();
 
+// The same board after a conversion that took the offered limits (2000 and
+// 2000), city "Millbrook, VT", packet ID MILLBRK and packet directory
+// C:\BBS\QWK\, and gave every board its record number as conference and a
+// QWK name of its own: the operator typed SYSOP, RETRO COMP and EVENTS where
+// the offered name was only QWK and the number. Every other byte is as the
+// board pass leaves it.
+StatusRec MakeConvertedSampleStatus();
+std::vector<BoardRec> MakeConvertedSampleBoards();
+
 // Writes STATUS.DAT and MBOARDS.DAT into the host directory, creating it when
 // missing. Refuses a directory that holds either file already, in any letter
 // case. False with a one-line `error`.

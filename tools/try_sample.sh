@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Tries qwkconv on a scratch copy of the sample board: builds the programs,
 # makes the sample (a 2.6E board that lived in C:\BBS), lets you run the
-# conversion on the copy, then shows what changed. The sample itself and
-# your own files are never touched.
+# conversion on the copy, then shows what changed and whether the copy is
+# ready for QWK mail. The sample itself and your own files are never touched.
 #
 # Needs cmake, make and a C++20 compiler; run as root on Debian it installs
 # those that are missing. Builds in build-sample/; with QWKCONV_BUILT=DIR it
@@ -72,3 +72,7 @@ done
 echo
 echo "The converted copy stays in $work/BBS,"
 echo "the untouched sample in $sample/BBS."
+echo
+echo "Is the copy ready for QWK mail? (qwkinfo --check)"
+echo
+"$qwkinfo" --check || true

@@ -208,7 +208,8 @@ TEST(HelpTest, QwkinfoHelpTellsUsageDrivesAndExitCodes) {
   ASSERT_EQ(result.exitCode, 0);
   const std::string& help = result.standardOutput;
   for (const char* text :
-       {"Usage: qwkinfo [--json] [DIRECTORY]", "--json", "read only",
+       {"Usage: qwkinfo [--check] [--json] [DIRECTORY]", "--json", "read only", "--check",
+        "    0  ready for QWK", "    1  warnings only", "    2  at least one error",
         "QWKCONV_DRIVES='C=/srv' qwkinfo 'C:\\BBS'", "    0  the report",
         "    1  STATUS.DAT or MBOARDS.DAT is missing", "   64  an unknown argument",
         "    3  the report was shown, but MBOARDS.DAT ends in a partial"})
@@ -275,9 +276,11 @@ TEST(HelpTest, ManualPagesRenderCleanly) {
        {"QWKCONV_DRIVES='C=/srv' qwkconv", "QWKCONV_DRIVES='C=/srv' qwkinfo | diff before.txt -",
         "QWKCONV_DRIVES='C=/srv;D=/mnt/shared' qwkconv"}},
       {"qwkinfo.1",
-       {"QWKCONV_DRIVES", "--json", "qwkconv(1)", "the qwkconv authors"},
+       {"QWKCONV_DRIVES", "--json", "qwkconv(1)", "the qwkconv authors", "--check", "ready for QWK",
+        "not converted yet", "CHECKS"},
        {"QWKCONV_DRIVES='C=/srv' qwkinfo", "jq -r '.boards.records[].qwkName'",
-        "cd /srv && QWKCONV_DRIVES='C=/srv' qwkinfo 'C:\\BBS'"}},
+        "cd /srv && QWKCONV_DRIVES='C=/srv' qwkinfo 'C:\\BBS'",
+        "QWKCONV_DRIVES='C=/srv' qwkinfo --check 'C:\\BBS'"}},
   };
   const char* sections[] = {"NAME",  "SYNOPSIS",    "DESCRIPTION", "OPTIONS",  "ENVIRONMENT",
                             "FILES", "EXIT STATUS", "EXAMPLES",    "SEE ALSO", "AUTHORS"};

@@ -393,15 +393,29 @@ TEST(QwkinfoTest, OpensNothingForWriting) {
   const std::string strace = FindProgram("strace");
   if (strace.empty()) GTEST_SKIP() << "strace is not installed (.ci/run installs it)";
   BoardSite site;
-  WriteSample(site);
+  // The converted sample, so that --check also looks for the packet
+  // directory: first while it is missing, then once it is there.
+  WriteConvertedSample(site);
   TempDir traceDir;
   const std::string traceFile = traceDir / "trace";
   const std::vector<std::string> files = {site.StatusPath(), site.BoardsPath()};
   std::vector<HostStamp> before;
   for (const std::string& file : files) before.push_back(StampOf(file));
 
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{}, std::vector<std::string>{"--json"}}) {
+  struct Run {
+    std::vector<std::string> args;
+    bool packetDirThere;
+    int exitCode;
+  };
+  const Run runs[] = {
+      {{}, false, 0},          {{"--json"}, false, 0},
+      {{"--check"}, false, 2}, {{"--check", "--json"}, false, 2},
+      {{"--check"}, true, 0},  {{"--check", "--json"}, true, 0},
+  };
+  for (const auto& [args, packetDirThere, exitCode] : runs) {
+    if (packetDirThere) {
+      ASSERT_TRUE(MakeHostDirectory(site.Bbs() + "/QWK"));
+    }
     PtyOptions options = QwkinfoOptions(site);
     options.program = strace;
     options.args = {"-f", "-qq", "-e", "trace=%file", "-o", traceFile, QWKINFO_BINARY};
@@ -409,7 +423,7 @@ TEST(QwkinfoTest, OpensNothingForWriting) {
     // The leak checker cannot run under a tracer.
     options.env["ASAN_OPTIONS"] = "detect_leaks=0";
     const ProcessResult result = RunWithoutTerminal(options);
-    ASSERT_EQ(result.exitCode, 0) << result.standardError;
+    ASSERT_EQ(result.exitCode, exitCode) << result.standardOutput << result.standardError;
     ASSERT_FALSE(result.standardOutput.empty());
 
     std::ifstream trace(traceFile);
@@ -445,7 +459,7 @@ TEST(QwkinfoTest, OpensNothingForWriting) {
   for (const auto& entry : std::filesystem::directory_iterator(site.Bbs()))
     entries.push_back(entry.path().filename().string());
   std::sort(entries.begin(), entries.end());
-  EXPECT_EQ(entries, (std::vector<std::string>{"MBOARDS.DAT", "STATUS.DAT"}));
+  EXPECT_EQ(entries, (std::vector<std::string>{"MBOARDS.DAT", "QWK", "STATUS.DAT"}));
 }
 
 }  // namespace

@@ -14,6 +14,13 @@ void WriteSample(const BoardSite& site) {
   ASSERT_TRUE(WriteSampleBoard(site.Bbs(), error)) << error;
 }
 
+void WriteConvertedSample(const BoardSite& site) {
+  site.WriteStatus(AsBytes(MakeConvertedSampleStatus()));
+  std::vector<Bytes> boards;
+  for (const BoardRec& board : MakeConvertedSampleBoards()) boards.push_back(AsBytes(board));
+  site.WriteBoards(boards);
+}
+
 PtyOptions QwkinfoOptions(const BoardSite& site, std::vector<std::string> args) {
   PtyOptions options = site.Options();
   options.program = QWKINFO_BINARY;

@@ -14,6 +14,15 @@ namespace qwk::test {
 
 // STATUS.DAT and MBOARDS.DAT of the sample board in the site's C:\BBS.
 void WriteSample(const BoardSite& site);
+// The same after its conversion (MakeConvertedSampleStatus and
+// MakeConvertedSampleBoards); its packet directory C:\BBS\QWK is not made.
+void WriteConvertedSample(const BoardSite& site);
+
+// The bytes of a record as the code makes it.
+template <typename Record>
+Bytes AsBytes(const Record& record) {
+  return Bytes(record.bytes.begin(), record.bytes.end());
+}
 
 // qwkinfo with the site's drive table, started in C:\BBS.
 PtyOptions QwkinfoOptions(const BoardSite& site, std::vector<std::string> args = {});

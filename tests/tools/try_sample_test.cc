@@ -52,6 +52,14 @@ TEST(TrySampleTest, ConvertsACopyAndShowsWhatChanged) {
         "+QWK packet dir  C:\\BBS\\\n", "-     2      0              Programming Languages\n",
         "+     2      2  PROGRAMMIN  Programming Languages\n"})
     EXPECT_NE(screen.find(line), std::string::npos) << line << "\n" << screen;
+  // The demo ends with the check of the copy: the three boards whose
+  // offered name was QWK and the number kept it.
+  const std::string verdict =
+      "warning: C:\\BBS\\MBOARDS.DAT, records 1, 4, 11: 3 boards keep their default QWK names "
+      "(QWK and the record number) though they have titles; run qwkconv and type a name at the board's "
+      "\"QWK Board Name\" question\n"
+      "ready for QWK, but look at the 1 warning above\n";
+  EXPECT_TRUE(screen.ends_with(verdict)) << screen;
   // Some bytes changed in each file, counted over the whole file.
   EXPECT_GT(ChangedBytes(screen, "STATUS.DAT", 6253), 0) << screen;
   EXPECT_GT(ChangedBytes(screen, "MBOARDS.DAT", 6060), 0) << screen;

@@ -1,0 +1,343 @@
+#include "tools/board_check.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <string_view>
+#include <utility>
+
+#include "platform/drives.h"
+#include "run/boards.h"
+#include "store/board_rec.h"
+#include "store/status_rec.h"
+#include "tools/info_output.h"
+#include "util/files.h"
+#include "util/text.h"
+
+namespace qwk {
+namespace {
+
+constexpr std::string_view kConvertedVersion = "2.6F";
+// The board pass counts boards with a 16-bit index: boards after 65535 get
+// no conference number.
+constexpr std::uint32_t kNumberedBoards = 65536;
+// A long list of records is cut after this many runs; the count stays.
+constexpr std::size_t kListedRuns = 10;
+
+// Characters that no DOS file name may hold, besides the control bytes.
+constexpr std::string_view kNotInFileNames = " \"*+,./:;<=>?[\\]|";
+// Names that DOS opens as a device whatever the extension: a packet named
+// CON.QWK would go to the screen, not to a file.
+constexpr std::string_view kDeviceNames[] = {"AUX", "CLOCK$", "COM1", "COM2", "COM3", "COM4",
+                                             "CON", "LPT1",   "LPT2", "LPT3", "NUL",  "PRN"};
+
+const char* const kBoardQuestionHint =
+    "run qwkconv and answer Y to \"Update QWK message board fields (Y/N) ? \"";
+
+using Records = std::vector<std::uint32_t>;
+
+std::string Number(std::uint64_t value) {
+  return std::to_string(value);
+}
+
+std::string Counted(std::size_t count, std::string_view one, std::string_view many) {
+  return Number(count) + " " + std::string(count == 1 ? one : many);
+}
+
+// Built piece by piece: GCC 12 warns wrongly about "\"" + a temporary.
+std::string Quoted(Text text) {
+  std::string out(1, '"');
+  out += Utf8Text(text);
+  out += '"';
+  return out;
+}
+
+void Add(std::vector<Finding>& findings, Severity severity, std::string where, std::string what,
+         std::string hint) {
+  findings.push_back({severity, std::move(what), std::move(where), std::move(hint)});
+}
+
+// "record 4", "records 0-11", "records 1, 4-6, 11": runs of neighbours as
+// ranges, so a board file of thousands of unconverted boards stays one line.
+std::string RecordList(const Records& records) {
+  std::string out = records.size() == 1 ? "record " : "records ";
+  std::size_t runs = 0;
+  std::size_t i = 0;
+  while (i < records.size() && runs < kListedRuns) {
+    std::size_t last = i;
+    while (last + 1 < records.size() && records[last + 1] == records[last] + 1) ++last;
+    if (runs != 0) out += ", ";
+    out += Number(records[i]);
+    if (last != i) {
+      out += '-';
+      out += Number(records[last]);
+    }
+    ++runs;
+    i = last + 1;
+  }
+  if (i < records.size()) out += " and " + Number(records.size() - i) + " more";
+  return out;
+}
+
+void CheckVersion(const BoardInfo& info, std::vector<Finding>& findings) {
+  const Text version = VersionTag(info.status);
+  if (version == kConvertedVersion) return;
+  Add(findings, Severity::kError, Utf8Text(info.statusFile),
+      "not converted yet: version tag " + Quoted(version) + ", not " +
+          std::string(kConvertedVersion),
+      "run qwkconv");
+}
+
+// Why the ID cannot name the board's packet file ID.QWK, or "" when it can.
+std::string PacketIdFault(Text id) {
+  if (id.Length() > status_field::kQwkPacketIdCapacity) {
+    return "it is " + Number(id.Length()) + " characters long, and a DOS file name has at most " +
+           Number(status_field::kQwkPacketIdCapacity);
+  }
+  for (const char ch : id.View()) {
+    if (static_cast<std::uint8_t>(ch) < 0x20 || kNotInFileNames.find(ch) != std::string_view::npos)
+      return "it holds " +
+             (ch == ' ' ? std::string("a blank") : Quoted(Text(std::string_view(&ch, 1)))) +
+             ", which no DOS file name may hold";
+  }
+  const Text upper = UpperText(id);
+  for (const std::string_view device : kDeviceNames) {
+    if (upper == device) return "DOS takes " + std::string(device) + " for a device, not a file";
+  }
+  return "";
+}
+
+void CheckPacketId(const BoardInfo& info, std::vector<Finding>& findings) {
+  const Text id = QwkPacketId(info.status);
+  if (id.Empty()) {
+    Add(findings, Severity::kError, Utf8Text(info.statusFile),
+        "no QWK packet ID: QWK packets are named after it",
+        "run qwkconv and give the board's packet ID");
+    return;
+  }
+  const std::string fault = PacketIdFault(id);
+  if (fault.empty()) return;
+  Add(findings, Severity::kError, Utf8Text(info.statusFile),
+      "the QWK packet ID " + Quoted(id) + " cannot name a packet file: " + fault,
+      "run qwkconv and give an ID of up to " + Number(status_field::kQwkPacketIdCapacity) +
+          " letters and digits");
+}
+
+void CheckPacketDir(const BoardInfo& info, std::vector<Finding>& findings) {
+  const Text dir = QwkPacketDir(info.status);
+  const std::string where = Utf8Text(info.statusFile);
+  if (dir.Empty()) {
+    Add(findings, Severity::kError, where, "no QWK packet directory",
+        "run qwkconv and name the directory for the board's QWK packets");
+    return;
+  }
+  if (dir.Length() > status_field::kQwkPacketDirCapacity) {
+    Add(findings, Severity::kError, where,
+        "the QWK packet directory is " + Number(dir.Length()) + " characters long, more than the " +
+            Number(status_field::kQwkPacketDirCapacity) + " its field holds",
+        "run qwkconv and give a shorter path");
+    return;
+  }
+  if (dir.Length() >= 2 && dir.At(2) == ':') {
+    const std::uint8_t letter = UpperChar(dir.At(1));
+    Text unused;
+    if (letter < 'A' || letter > 'Z' || !DosCurrentDirectory(letter - 'A', unused)) {
+      const std::string drive = Utf8Text(Text(dir.View().substr(0, 2)));
+      Add(findings, Severity::kError, where,
+          "the QWK packet directory " + Quoted(dir) + " is on drive " + drive +
+              ", which the drive table does not map",
+          "map " + drive +
+              " in QWKCONV_DRIVES, or run qwkconv and give a directory on a mapped "
+              "drive");
+      return;
+    }
+  }
+  if (DirectoryExists(dir)) return;
+  // The host path names the directory itself, without the trailing '\'.
+  Text named = dir;
+  if (named.Length() > 3 && named.Last() == '\\')
+    named.length = static_cast<std::uint8_t>(named.length - 1);
+  std::string host;
+  const int found = ResolveHostPath(named.View(), host);
+  std::string what = "the QWK packet directory " + Quoted(dir);
+  if (found == 0) {
+    what += " is no directory that can be entered (" + host + ")";
+  } else if (found == 2) {
+    what += " does not exist (" + host + ")";
+  } else {
+    what += " does not exist";
+  }
+  Add(findings, Severity::kError, where, what, "run qwkconv, which creates it, or create it");
+}
+
+void CheckLimits(const BoardInfo& info, std::vector<Finding>& findings) {
+  const std::uint16_t total = QwkMaxTotal(info.status);
+  const std::uint16_t perSection = QwkMaxPerSection(info.status);
+  const std::string where = Utf8Text(info.statusFile);
+  if (total == 0) {
+    Add(findings, Severity::kWarning, where, "the QWK message limit in total is 0",
+        "run qwkconv and give the most messages a packet may carry");
+  }
+  if (perSection == 0) {
+    Add(findings, Severity::kWarning, where, "the QWK message limit per section is 0",
+        "run qwkconv and give the most messages a packet may carry from one board");
+  }
+  if (total != 0 && perSection > total) {
+    Add(findings, Severity::kWarning, where,
+        "the QWK message limit per section (" + Number(perSection) + ") is above the total (" +
+            Number(total) + "), so it never applies",
+        "run qwkconv and give a limit per section no higher than the total");
+  }
+}
+
+// The boards as the board pass leaves them, sorted into what is wrong.
+struct BoardFindings {
+  Records noName;
+  Records noConference;  // conference 0 on a board other than board 0
+  Records misnumbered;
+  Records defaultName;
+  std::vector<std::pair<std::string, Records>> sharedNames;  // by their first board
+};
+
+BoardFindings SortBoards(const BoardInfo& info) {
+  BoardFindings sorted;
+  std::map<std::string, Records> byName;
+  const std::size_t numbered = std::min<std::size_t>(info.boards.size(), kNumberedBoards);
+  for (std::uint32_t record = 0; record < numbered; ++record) {
+    const BoardRec& board = info.boards[record];
+    const Text name = QwkName(board);
+    // A board without a name has not been set up: its number says nothing.
+    if (name.Empty()) {
+      sorted.noName.push_back(record);
+      continue;
+    }
+    const std::uint16_t conference = QwkConference(board);
+    if (conference != record) {
+      (conference == 0 ? sorted.noConference : sorted.misnumbered).push_back(record);
+    }
+    byName[std::string(name.View())].push_back(record);
+    const Text fallback = "QWK" + PadLeft(NumberText(static_cast<std::int32_t>(record)), '0', 3);
+    if (name == fallback && !TrimBlanks(StripCodePairs(Title(board))).Empty())
+      sorted.defaultName.push_back(record);
+  }
+  for (auto& [name, records] : byName) {
+    if (records.size() > 1) sorted.sharedNames.emplace_back(name, std::move(records));
+  }
+  std::sort(sorted.sharedNames.begin(), sorted.sharedNames.end(),
+            [](const auto& a, const auto& b) { return a.second.front() < b.second.front(); });
+  return sorted;
+}
+
+void CheckBoards(const BoardInfo& info, std::vector<Finding>& findings) {
+  const BoardFindings sorted = SortBoards(info);
+  const std::string file = Utf8Text(info.boardFile);
+  const auto where = [&file](const Records& records) { return file + ", " + RecordList(records); };
+  if (!sorted.noName.empty()) {
+    Add(findings, Severity::kError, where(sorted.noName),
+        Counted(sorted.noName.size(), "board has", "boards have") + " no QWK name",
+        kBoardQuestionHint);
+  }
+  if (!sorted.noConference.empty()) {
+    Add(findings, Severity::kError, where(sorted.noConference),
+        Counted(sorted.noConference.size(), "board has", "boards have") +
+            " no conference number yet: conference 0 is board 0's",
+        std::string(kBoardQuestionHint) + ", which numbers them");
+  }
+  if (!sorted.misnumbered.empty()) {
+    Add(findings, Severity::kError, where(sorted.misnumbered),
+        Counted(sorted.misnumbered.size(), "board has", "boards have") +
+            " a conference number other than its record number",
+        "qwkinfo shows the numbers, and qwkconv's board pass numbers a board anew once its QWK "
+        "name is empty");
+  }
+  if (info.trailingBytes != 0) {
+    Add(findings, Severity::kError, file,
+        "ends in " + Number(info.trailingBytes) + " bytes that make no whole board record of " +
+            Number(kBoardRecSize) + " bytes: the copy may be cut short",
+        "copy MBOARDS.DAT again from the board's own machine");
+  }
+  for (const auto& [name, records] : sorted.sharedNames) {
+    Add(findings, Severity::kWarning, where(records),
+        Number(records.size()) + " boards share the QWK name " + Quoted(Text(name)),
+        "run qwkconv and give each of them a name of its own");
+  }
+  if (!sorted.defaultName.empty()) {
+    Add(findings, Severity::kWarning, where(sorted.defaultName),
+        Counted(sorted.defaultName.size(), "board keeps its default QWK name",
+                "boards keep their default QWK names") +
+            " (QWK and the record number) though " +
+            (sorted.defaultName.size() == 1 ? "it has a title" : "they have titles"),
+        "run qwkconv and type a name at the board's \"QWK Board Name\" question");
+  }
+  if (info.boards.size() > kNumberedBoards) {
+    const auto last = static_cast<std::uint32_t>(info.boards.size() - 1);
+    Add(findings, Severity::kWarning,
+        file + (last == kNumberedBoards ? ", record " : ", records 65536-") + Number(last),
+        "holds " + Number(info.boards.size()) +
+            " board records: those after board 65535 have no conference",
+        "a QWK conference number ends at 65535: keep at most 65,536 boards in the file");
+  }
+}
+
+std::size_t ErrorCount(const std::vector<Finding>& findings) {
+  return static_cast<std::size_t>(
+      std::count_if(findings.begin(), findings.end(),
+                    [](const auto& f) { return f.severity == Severity::kError; }));
+}
+
+std::string Verdict(const std::vector<Finding>& findings) {
+  const std::size_t errors = ErrorCount(findings);
+  const std::size_t warnings = findings.size() - errors;
+  if (findings.empty()) return "ready for QWK";
+  const std::string warned = Counted(warnings, "warning", "warnings");
+  if (errors == 0) return "ready for QWK, but look at the " + warned + " above";
+  return "not ready for QWK: " + Counted(errors, "error", "errors") +
+         (warnings != 0 ? " and " + warned : "");
+}
+
+const char* SeverityName(Severity severity) {
+  return severity == Severity::kError ? "error" : "warning";
+}
+
+}  // namespace
+
+std::vector<Finding> CheckBoard(const BoardInfo& info) {
+  std::vector<Finding> findings;
+  CheckVersion(info, findings);
+  CheckPacketId(info, findings);
+  CheckPacketDir(info, findings);
+  CheckLimits(info, findings);
+  CheckBoards(info, findings);
+  std::stable_partition(findings.begin(), findings.end(),
+                        [](const Finding& f) { return f.severity == Severity::kError; });
+  return findings;
+}
+
+std::string CheckText(const std::vector<Finding>& findings) {
+  std::string out;
+  for (const Finding& f : findings) {
+    out += std::string(SeverityName(f.severity)) + ": " + f.where + ": " + f.what + "; " + f.hint +
+           "\n";
+  }
+  return out + Verdict(findings) + "\n";
+}
+
+std::string CheckJson(const std::vector<Finding>& findings) {
+  std::string out = "[";
+  for (std::size_t i = 0; i < findings.size(); ++i) {
+    const Finding& f = findings[i];
+    out += i == 0 ? "\n" : ",\n";
+    out += "  {\"severity\": " + JsonUtf8String(SeverityName(f.severity)) +
+           ", \"what\": " + JsonUtf8String(f.what) + ", \"where\": " + JsonUtf8String(f.where) +
+           ", \"hint\": " + JsonUtf8String(f.hint) + "}";
+  }
+  out += findings.empty() ? "]\n" : "\n]\n";
+  return out;
+}
+
+int CheckExitCode(const std::vector<Finding>& findings) {
+  if (findings.empty()) return 0;
+  return ErrorCount(findings) == 0 ? 1 : 2;
+}
+
+}  // namespace qwk
