@@ -6,6 +6,7 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/dos_errors.h"
 #include "platform/drives.h"
 #include "run/boards.h"
 #include "store/board_rec.h"
@@ -160,9 +161,9 @@ void CheckPacketDir(const BoardInfo& info, std::vector<Finding>& findings) {
   std::string host;
   const int found = ResolveHostPath(named.View(), host);
   std::string what = "the QWK packet directory " + Quoted(dir);
-  if (found == 0) {
+  if (found == kNoError) {
     what += " is no directory that can be entered (" + host + ")";
-  } else if (found == 2) {
+  } else if (found == kFileNotFound) {
     what += " does not exist (" + host + ")";
   } else {
     what += " does not exist";
