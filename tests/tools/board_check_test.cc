@@ -172,7 +172,8 @@ TEST(BoardCheckTest, EachFindingOnABoardWithOneFieldChanged) {
       {"a default name on a board with a title",
        [](Board& b) { PutText(b.boards[5], at::kQwkName, "QWK005"); },
        "warning: C:\\BBS\\MBOARDS.DAT, record 5: 1 board keeps its default QWK name (QWK and the "
-       "record number) though it has a title; run qwkconv and type a name at the board's \"QWK Board "
+       "record number) though it has a title; run qwkconv and type a name at the board's \"QWK "
+       "Board "
        "Name\" question",
        1},
       {"no messages in total", [](Board& b) { PutWord(b.status, at::kQwkMaxTotal, 0); },
@@ -325,20 +326,8 @@ TEST(BoardCheckTest, MissingFilesKeepTheViewersExitCode) {
 TEST(BoardCheckTest, QwkconvLeavesTheConvertedSample) {
   BoardSite site;
   WriteSample(site);
-  Operator op(site.Options());
-  ASSERT_TRUE(op.Started());
-  op.Press("Do you wish to continue (Y/N) ? ", "y");
-  op.Answer("Board City, State []: ", "Millbrook, VT");
-  op.Answer("BBS QWK Packet Filename ID (8 chars) []: ", "millbrk");
-  op.Answer("QWK Packet directory []: ", "qwk");
-  op.Answer("Maximum QWK messages total [2000]: ", "");
-  op.Answer("Maximum QWK messages per section [2000]: ", "");
-  op.Press("Update QWK message board fields (Y/N) ? ", "y");
-  const char* typed[12] = {"", "sysop", "", "", "retro computing", "", "",
-                           "", "",      "", "", "events"};
-  for (const char* name : typed) op.Answer("QWK Board Name (10 chars) [", name);
-  ASSERT_TRUE(op.WaitFor("Conversion completed.")) << op.Screen();
-  ASSERT_EQ(op.Finish(), 0);
+  ASSERT_NO_FATAL_FAILURE(ConvertSample(
+      site, "", {"", "sysop", "", "", "retro computing", "", "", "", "", "", "", "events"}));
 
   const Board converted;
   EXPECT_EQ(site.Status(), converted.status);

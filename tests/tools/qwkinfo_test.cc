@@ -72,24 +72,6 @@ const std::string kAfter =
     "    10     10  KITCHEN TA  Smörgåsbord\n"
     "    11     11  QWK011      Local Events\n";
 
-// The conversion of the sample as an operator answers it: two board names
-// typed, the rest taken as offered.
-void ConvertSample(const BoardSite& site) {
-  Operator op(site.Options());
-  ASSERT_TRUE(op.Started());
-  op.Press("Do you wish to continue (Y/N) ? ", "y");
-  op.Answer("Board City, State []: ", "Millbrook, VT");
-  op.Answer("BBS QWK Packet Filename ID (8 chars) []: ", "millbrk");
-  op.Answer("QWK Packet directory []: ", "qwk");
-  op.Answer("Maximum QWK messages total [2000]: ", "500");
-  op.Answer("Maximum QWK messages per section [2000]: ", "");
-  op.Press("Update QWK message board fields (Y/N) ? ", "y");
-  const char* typed[12] = {"", "sysop", "", "", "retro computing", "", "", "", "", "", "", ""};
-  for (const char* name : typed) op.Answer("QWK Board Name (10 chars) [", name);
-  ASSERT_TRUE(op.WaitFor("Conversion completed.")) << op.Screen();
-  ASSERT_EQ(op.Finish(), 0);
-}
-
 json ParsedJson(const ProcessResult& result) {
   json parsed = json::parse(result.standardOutput, nullptr, /*allow_exceptions=*/false);
   EXPECT_FALSE(parsed.is_discarded()) << "not JSON:\n" << result.standardOutput;
@@ -165,7 +147,9 @@ TEST(QwkinfoTest, ShowsTheSampleBeforeAndAfterAConversion) {
   EXPECT_EQ(site.Status(), statusBefore);
   EXPECT_EQ(site.Boards(), boardsBefore);
 
-  ConvertSample(site);
+  // Two board names typed, the rest taken as offered.
+  ASSERT_NO_FATAL_FAILURE(ConvertSample(
+      site, "500", {"", "sysop", "", "", "retro computing", "", "", "", "", "", "", ""}));
 
   const ProcessResult after = RunQwkinfo(site);
   EXPECT_EQ(after.exitCode, 0) << after.standardError;

@@ -24,6 +24,14 @@ Bytes AsBytes(const Record& record) {
   return Bytes(record.bytes.begin(), record.bytes.end());
 }
 
+// qwkconv on the site's sample, answered as an operator would: city
+// "Millbrook, VT", packet ID millbrk, packet directory qwk, `maxTotal` for
+// the total limit ("" takes the offered 2000), Enter for the limit per
+// section, Y to the board question and `typedNames` board by board. Ends
+// with "Conversion completed." and exit code 0.
+void ConvertSample(const BoardSite& site, std::string_view maxTotal,
+                   const std::vector<std::string_view>& typedNames);
+
 // qwkinfo with the site's drive table, started in C:\BBS.
 PtyOptions QwkinfoOptions(const BoardSite& site, std::vector<std::string> args = {});
 ProcessResult RunQwkinfo(const BoardSite& site, std::vector<std::string> args = {});
