@@ -162,9 +162,9 @@ void CheckPacketDir(const BoardInfo& info, std::vector<Finding>& findings) {
   const int found = ResolveHostPath(named.View(), host);
   std::string what = "the QWK packet directory " + Quoted(dir);
   if (found == kNoError) {
-    what += " is no directory that can be entered (" + host + ")";
+    what += " is no directory that can be entered (" + ShownHostPath(host) + ")";
   } else if (found == kFileNotFound) {
-    what += " does not exist (" + host + ")";
+    what += " does not exist (" + ShownHostPath(host) + ")";
   } else {
     what += " does not exist";
   }

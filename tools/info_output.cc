@@ -1,7 +1,9 @@
 #include "tools/info_output.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
+#include <span>
 #include <string_view>
 
 #include "console/cp437.h"
@@ -65,6 +67,25 @@ std::string BoardCount(std::size_t count) {
 std::string Utf8Text(Text text) {
   std::string out;
   for (char ch : text.View()) out += Cp437Glyph(static_cast<std::uint8_t>(ch));
+  return out;
+}
+
+std::string ShownHostPath(std::string_view path) {
+  std::string out;
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(path.data());
+  std::span<const std::uint8_t> rest(bytes, path.size());
+  while (!rest.empty()) {
+    const Utf8Character ch = DecodeUtf8(rest);
+    const std::size_t length = std::max<std::size_t>(ch.length, 1);
+    if (ch.status != Utf8Character::Status::kComplete) {
+      out += '?';
+    } else if (ch.codePoint < 0x20 || ch.codePoint == 0x7F) {
+      out += Cp437Glyph(static_cast<std::uint8_t>(ch.codePoint));
+    } else {
+      out.append(reinterpret_cast<const char*>(rest.data()), length);
+    }
+    rest = rest.subspan(std::min(length, rest.size()));
+  }
   return out;
 }
 

@@ -15,6 +15,11 @@ namespace qwk {
 // their glyphs, so no byte of a data file acts on the terminal.
 std::string Utf8Text(Text text);
 
+// A host path for the operator: its UTF-8 characters as they are, control
+// characters as their DOS glyphs and bytes that are not UTF-8 as '?', since
+// a name on the host, or one taken from a record, may hold either.
+std::string ShownHostPath(std::string_view path);
+
 // A quoted JSON string: bytes below 0x20 are the control characters
 // U+0000-U+001F, escaped; every other byte is its code-page-437 character.
 std::string JsonString(Text text);

@@ -141,6 +141,11 @@ TEST(BoardCheckTest, EachFindingOnABoardWithOneFieldChanged) {
        eStatus + "the QWK packet directory \"C:\\BBS\\MAIL\\\" does not exist ({BBS}/MAIL); run "
                  "qwkconv, which creates it, or create it",
        2},
+      {"a packet directory whose name would drive the terminal",
+       [](Board& b) { PutText(b.status, at::kQwkPacketDir, "C:\\BBS\\\x1b[2J\\"); },
+       eStatus + "the QWK packet directory \"C:\\BBS\\←[2J\\\" does not exist ({BBS}/←[2J); run "
+                 "qwkconv, which creates it, or create it",
+       2},
       {"a packet directory that is a file",
        [](Board& b) { PutText(b.status, at::kQwkPacketDir, "C:\\BBS\\STATUS.DAT\\"); },
        eStatus + "the QWK packet directory \"C:\\BBS\\STATUS.DAT\\\" is no directory that can be "
