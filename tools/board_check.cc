@@ -268,7 +268,9 @@ void CheckBoards(const BoardInfo& info, std::vector<Finding>& findings) {
                 "boards keep their default QWK names") +
             " (QWK and the record number) though " +
             (sorted.defaultName.size() == 1 ? "it has a title" : "they have titles"),
-        "run qwkconv and type a name at the board's \"QWK Board Name\" question");
+        sorted.defaultName.size() == 1
+            ? "run qwkconv and type a name at the board's \"QWK Board Name\" question"
+            : "run qwkconv and type a name at each such board's \"QWK Board Name\" question");
   }
   if (info.boards.size() > kNumberedBoards) {
     const auto last = static_cast<std::uint32_t>(info.boards.size() - 1);

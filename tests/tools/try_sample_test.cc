@@ -56,9 +56,8 @@ TEST(TrySampleTest, ConvertsACopyAndShowsWhatChanged) {
   // offered name was QWK and the number kept it.
   const std::string verdict =
       "warning: C:\\BBS\\MBOARDS.DAT, records 1, 4, 11: 3 boards keep their default QWK names "
-      "(QWK and the record number) though they have titles; run qwkconv and type a name at the "
-      "board's "
-      "\"QWK Board Name\" question\n"
+      "(QWK and the record number) though they have titles; run qwkconv and type a name at each "
+      "such board's \"QWK Board Name\" question\n"
       "ready for QWK, but look at the 1 warning above\n";
   EXPECT_TRUE(screen.ends_with(verdict)) << screen;
   // Some bytes changed in each file, counted over the whole file.
