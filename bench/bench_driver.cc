@@ -415,7 +415,8 @@ std::vector<Program> PassPrograms(const Options& options, const Site& site) {
           FloorPass(options, site, "statements"), FloorPass(options, site, "records")};
 }
 
-// The board pass: from its first line to the empty line after the last board.
+// The board pass: from the fork to the empty line after the last board, so
+// start-up is in it (and for qwkconv the settings questions before the pass).
 // The records floor shows only the first and the last line end of the pass.
 Timed MeasurePass(const Options& options, const Site& site, int repeats) {
   const std::vector<Program> programs = PassPrograms(options, site);
@@ -448,7 +449,10 @@ Timed MeasurePass(const Options& options, const Site& site, int repeats) {
       Fail(program.name + " does not show what qwkconv shows for " + std::to_string(site.count) +
            " boards");
     }
-    timed.Add(which, Milliseconds(run.ArrivalOf(end - 1) - run.ArrivalOf(start)), run);
+    // Timed from the fork: a console that keeps its output sends a pass of
+    // typed-ahead answers in a few writes, so the arrival of its first line
+    // says nothing of when the pass began.
+    timed.Add(which, Milliseconds(run.ArrivalOf(end - 1) - run.started), run);
   });
   return timed;
 }
@@ -671,8 +675,9 @@ int Main(int argc, char** argv) {
   const std::vector<std::string> passNames = Names(PassPrograms(options, one));
   std::printf("### Board pass\n\n");
   std::printf(
-      "median of %d runs side by side, in ms (fastest–slowest), from the pass's first line to "
-      "the empty line after the last board; ratios of the medians (of the fastest runs)\n\n",
+      "median of %d runs side by side, in ms (fastest–slowest), from the fork to the empty "
+      "line after the last board, start-up included (for qwkconv also its seven questions "
+      "before the pass); ratios of the medians (of the fastest runs)\n\n",
       options.repeats);
   PrintHeads("boards", passNames);
   for (const std::uint32_t count : kPassSizes)

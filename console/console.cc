@@ -3,8 +3,10 @@
 
 #include "console/console.h"
 
+#include <algorithm>
 #include <array>
-#include <string>
+#include <cstdlib>
+#include <span>
 #include <vector>
 
 #include "console/cp437.h"
@@ -26,13 +28,31 @@ struct Console {
   bool utf8 = false;
   bool sequences = false;
   bool colour = false;
-  // Keys typed ahead: read in blocks, taken in order by every key read.
+  // Keys typed ahead: read in blocks, taken in order by every key read from
+  // typedFrom on. The taken front is dropped only before the next block
+  // comes in, not at every key.
   std::vector<std::uint8_t> typeAhead;
+  std::size_t typedFrom = 0;
   // The scan code owed after a 0 from ReadKey.
   bool scanOwed = false;
   std::uint8_t scan = 0;
 };
 Console console;
+
+// What the program has written and the terminal has not been sent yet. It is
+// sent in one write when a key must be waited for that has not been typed
+// yet, when it fills, and before every way out, so a board whose answer is
+// typed ahead costs no write of its own, and the screen is the same byte for
+// byte as if every write statement were sent when it ends.
+constexpr std::size_t kKeptOutputSize = std::size_t{64} * 1024;
+struct KeptOutput {
+  std::array<char, kKeptOutputSize> bytes;
+  std::size_t held = 0;
+  bool exitHookSet = false;
+  // The break's last words are being sent: no more waiting on the terminal.
+  bool lastWords = false;
+};
+KeptOutput kept;
 
 // The terminal is gone: nothing more can be shown or read.
 [[noreturn]] void TerminalGone() {
@@ -41,25 +61,53 @@ Console console;
 
 void CheckBreak();
 
-// The whole of the bytes with one write, more only when the terminal takes
-// part of them or a signal cuts in. False when the terminal refuses them.
-bool WriteWhole(std::string_view bytes, bool actOnBreak) {
-  while (!bytes.empty()) {
+// Sends all that is kept. A break noted meanwhile makes the rest the last
+// words, sent without waiting on a terminal that has stopped taking output;
+// with actOnBreak it then ends the process. A terminal that refuses the
+// bytes is gone: that ends the process too, unless it is ending already.
+void SendKept(bool actOnBreak) {
+  std::string_view rest(kept.bytes.data(), kept.held);
+  bool gone = false;
+  while (!rest.empty() && !gone) {
     std::size_t written = 0;
-    const TerminalIo io = TerminalWrite(bytes, written);
-    if (io == TerminalIo::kGone) return false;
-    bytes.remove_prefix(written);
+    const TerminalIo io = TerminalWrite(rest, written);
+    rest.remove_prefix(written);
+    gone = io == TerminalIo::kGone;
     // A signal cuts a write short, with an error or without one.
-    if (actOnBreak && (io == TerminalIo::kInterrupted || !bytes.empty())) CheckBreak();
+    if (!kept.lastWords && (io == TerminalIo::kInterrupted || !rest.empty()) &&
+        PendingBreak() != BreakKind::kNone) {
+      TerminalPrepareLastWords();
+      kept.lastWords = true;
+    }
   }
-  return true;
+  kept.held = 0;
+  if (!actOnBreak) return;
+  if (gone && !kept.lastWords) TerminalGone();
+  CheckBreak();
+}
+
+void Keep(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const std::size_t room = std::min(bytes.size(), kept.bytes.size() - kept.held);
+    std::copy_n(bytes.data(), room, kept.bytes.data() + kept.held);
+    kept.held += room;
+    bytes.remove_prefix(room);
+    if (kept.held == kept.bytes.size()) SendKept(true);
+  }
 }
 
 [[noreturn]] void ActOnBreak() {
   const BreakKind kind = PendingBreak();
   TerminalPrepareLastWords();
+  kept.lastWords = true;
   console.typeAhead.clear();
-  if (kind != BreakKind::kHangup) WriteWhole("^C\r\n", false);
+  console.typedFrom = 0;
+  // What was written before the break is on the screen before the ^C.
+  SendKept(false);
+  if (kind != BreakKind::kHangup) {
+    Keep("^C\r\n");
+    SendKept(false);
+  }
   ConsoleExit(255);
 }
 
@@ -67,24 +115,42 @@ void CheckBreak() {
   if (PendingBreak() != BreakKind::kNone) ActOnBreak();
 }
 
-// One write statement; a break noted before it, or arriving while it is
-// blocked, ends the process instead.
+// A plain exit somewhere still shows what was written, before the terminal
+// is handed back.
+void SendKeptAtExit() {
+  if (console.open) SendKept(false);
+}
+
+// One write statement, kept; a break noted before it ends the process
+// instead.
 void Show(std::string_view bytes) {
   CheckBreak();
-  if (!WriteWhole(bytes, true)) TerminalGone();
+  Keep(bytes);
 }
 
-void AppendShown(std::string& out, std::string_view text) {
-  for (const char ch : text) out.append(ShownForm(static_cast<std::uint8_t>(ch), console.utf8));
+void KeepShown(std::string_view text) {
+  for (const char ch : text) Keep(ShownForm(static_cast<std::uint8_t>(ch), console.utf8));
 }
 
-void AppendData(std::string& out, std::string_view data) {
-  for (const char ch : data) out.append(DataForm(static_cast<std::uint8_t>(ch), console.utf8));
+void KeepData(std::string_view data) {
+  for (const char ch : data) Keep(DataForm(static_cast<std::uint8_t>(ch), console.utf8));
+}
+
+std::span<const std::uint8_t> TypedAhead() {
+  return std::span<const std::uint8_t>(console.typeAhead).subspan(console.typedFrom);
 }
 
 // Waits up to timeoutMs for keys and adds what has been typed to the
 // type-ahead. False when nothing came in time.
 bool WaitForKeys(int timeoutMs) {
+  // The question must be on the screen before its key is waited for.
+  if (timeoutMs != 0) SendKept(true);
+  if (console.typedFrom != 0) {
+    console.typeAhead.erase(
+        console.typeAhead.begin(),
+        console.typeAhead.begin() + static_cast<std::ptrdiff_t>(console.typedFrom));
+    console.typedFrom = 0;
+  }
   for (;;) {
     CheckBreak();
     switch (TerminalWaitForKeys(timeoutMs, console.typeAhead)) {
@@ -101,22 +167,25 @@ bool WaitForKeys(int timeoutMs) {
 }
 
 void Consume(std::size_t count) {
-  console.typeAhead.erase(console.typeAhead.begin(),
-                          console.typeAhead.begin() + static_cast<std::ptrdiff_t>(count));
+  console.typedFrom += count;
+  if (console.typedFrom == console.typeAhead.size()) {
+    console.typeAhead.clear();
+    console.typedFrom = 0;
+  }
 }
 
 // The next whole key from the keyboard, whatever it is.
 DecodedKey NextKey() {
   for (;;) {
     CheckBreak();
-    DecodedKey key = DecodeKey(console.typeAhead, false, console.utf8);
+    DecodedKey key = DecodeKey(TypedAhead(), false, console.utf8);
     if (key.kind == DecodedKey::Kind::kIncomplete) {
-      if (console.typeAhead.empty()) {
+      if (TypedAhead().empty()) {
         WaitForKeys(kWaitForever);
         continue;
       }
       if (WaitForKeys(kSequenceWaitMs)) continue;
-      key = DecodeKey(console.typeAhead, true, console.utf8);
+      key = DecodeKey(TypedAhead(), true, console.utf8);
     }
     Consume(key.length);
     return key;
@@ -132,6 +201,12 @@ bool ConsoleStart() {
   console.sequences = TerminalTakesSequences();
   console.colour = TerminalTakesColour();
   console.open = true;
+  kept = KeptOutput{{}, 0, kept.exitHookSet, false};
+  // Registered after the terminal's own hook, so it runs before it.
+  if (!kept.exitHookSet) {
+    std::atexit(SendKeptAtExit);
+    kept.exitHookSet = true;
+  }
   return true;
 }
 
@@ -141,12 +216,10 @@ int ConsoleWrite(std::string_view text) {
 
 int ConsoleWrite(std::string_view before, std::string_view data, std::string_view after) {
   if (!console.open) return kNotOpenForOutput;
-  std::string shown;
-  shown.reserve((before.size() + data.size() + after.size()) * 3);
-  AppendShown(shown, before);
-  AppendData(shown, data);
-  AppendShown(shown, after);
-  Show(shown);
+  CheckBreak();
+  KeepShown(before);
+  KeepData(data);
+  KeepShown(after);
   return 0;
 }
 
@@ -210,8 +283,8 @@ int ReadLine(Text& line) {
     const std::uint8_t ch = key.code;
     if (!key.fromGlyph && (ch == '\r' || ch == '\n')) {
       if (ch == '\r') {
-        if (console.typeAhead.empty()) WaitForKeys(0);
-        if (!console.typeAhead.empty() && console.typeAhead.front() == '\n') Consume(1);
+        if (TypedAhead().empty()) WaitForKeys(0);
+        if (!TypedAhead().empty() && TypedAhead().front() == '\n') Consume(1);
       }
       Show("\r\n");
       break;
@@ -224,10 +297,9 @@ int ReadLine(Text& line) {
       continue;
     }
     if (!key.fromGlyph && ch == kEscape) {
-      std::string erase;
-      for (std::size_t i = 0; i < typed.Length(); ++i) erase.append("\b \b");
+      CheckBreak();
+      for (std::size_t i = 0; i < typed.Length(); ++i) Keep("\b \b");
       typed = "";
-      if (!erase.empty()) Show(erase);
       continue;
     }
     if (!key.fromGlyph && ch < 0x20) continue;
@@ -239,15 +311,17 @@ int ReadLine(Text& line) {
     typed.Append(typedChar);
     // A control byte gets here only typed as its glyph, and the glyph is
     // what the operator sees again.
-    std::string echo;
-    AppendData(echo, std::string_view(&typedChar, 1));
-    Show(echo);
+    CheckBreak();
+    KeepData(std::string_view(&typedChar, 1));
   }
   line = typed;
   return 0;
 }
 
 void ConsoleStop() {
+  // Whatever way the run ends, what it wrote is on the screen before the
+  // terminal is handed back and before any report.
+  if (console.open) SendKept(false);
   TerminalClose();
   console = Console{};
 }

@@ -1,10 +1,14 @@
 #pragma once
 
 // The text console: the controlling terminal in raw mode, showing code page
-// 437, with DOS colours, DOS keys and DOS line input. Every write statement
-// is flushed when it ends. Ctrl-Break (SIGINT), SIGTERM and SIGHUP end the
-// process at the next key read or console output with exit code 255, after
-// the terminal has been restored.
+// 437, with DOS colours, DOS keys and DOS line input. What the write
+// statements show is kept and sent in one write when a key must be waited
+// for that has not been typed yet, when 64 KiB are kept, and before every way
+// out (a report, the ^C of a break, a hangup, any exit), so the screen is the
+// same as if each statement were sent when it ends. Ctrl-Break (SIGINT),
+// SIGTERM and SIGHUP end the process at the next key read or console output
+// with exit code 255, after the terminal has been restored; a terminal that
+// refuses the output ends it the same way.
 
 #include <cstdint>
 #include <string_view>
@@ -46,8 +50,8 @@ std::uint8_t ReadKey();
 // line, Enter ends it and echoes a line end. 0, or 104 without a console.
 int ReadLine(Text& line);
 
-// Restores the terminal's modes and attributes and closes the console files.
-// Safe to call more than once.
+// Sends what is kept, restores the terminal's modes and attributes and
+// closes the console files. Safe to call more than once.
 void ConsoleStop();
 
 // Restores the terminal and ends the process with the exit code.

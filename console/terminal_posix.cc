@@ -21,6 +21,9 @@
 namespace qwk {
 namespace {
 
+// How long the last words wait for a terminal whose output is full.
+constexpr int kLastWordsWaitMs = 250;
+
 // Attributes back to the terminal's defaults.
 constexpr char kResetAttributes[] = "\x1b[0m";
 
@@ -240,6 +243,15 @@ bool TerminalTakesColour() {
 TerminalIo TerminalWrite(std::string_view bytes, std::size_t& written) {
   written = 0;
   const ssize_t count = ::write(terminal.fd, bytes.data(), bytes.size());
+  if (count < 0 && errno == EAGAIN) {
+    // Only the last words write without blocking: a terminal that takes
+    // output again within a moment still gets them, one that does not is
+    // given up.
+    pollfd writable = {terminal.fd, POLLOUT, 0};
+    const int ready = ::poll(&writable, 1, kLastWordsWaitMs);
+    if (ready > 0) return TerminalIo::kDone;
+    return ready < 0 && errno == EINTR ? TerminalIo::kInterrupted : TerminalIo::kGone;
+  }
   if (count < 0) return errno == EINTR ? TerminalIo::kInterrupted : TerminalIo::kGone;
   written = static_cast<std::size_t>(count);
   return TerminalIo::kDone;

@@ -100,9 +100,10 @@ void WaitAtGate() {
 }
 
 // Busy elsewhere while keys are typed and a signal comes; the next key read
-// acts on it.
+// acts on it. "ready" goes past the console, which would keep it until the
+// key read.
 [[noreturn]] void BusyThenKey() {
-  Say("ready\r\n");
+  WriteStandardOutput("ready\r\n");
   ::pause();
   ReadKey();
   Say("key read\r\n");

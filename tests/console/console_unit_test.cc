@@ -131,6 +131,7 @@ TEST_F(ScriptedConsole, LineInputEchoesAndEditsAsTyped) {
       ASSERT_EQ(ReadLine(line), 0);
       EXPECT_EQ(Bytes(line), expected);
     }
+    ConsoleStop();  // sends the echo still kept
     EXPECT_EQ(test::Scripted.shown, c.shown);
     EXPECT_TRUE(test::Scripted.keys.empty());
     TearDown();
@@ -177,6 +178,7 @@ TEST_F(ScriptedConsole, LineInputAfterAnExtendedKeyStartsClean) {
 TEST_F(ScriptedConsole, DataBytesShowAsGlyphsOnly) {
   Start({});
   ASSERT_EQ(ConsoleWrite("[", std::string_view("\r\n\x1b\a\0", 5), "]\r\n"), 0);
+  ConsoleStop();
   EXPECT_EQ(test::Scripted.shown, "[\u266A\u25D9\u2190\u2022 ]\r\n");
 }
 
@@ -203,8 +205,8 @@ TEST_F(ScriptedConsole, ClearAndColourOnlyWhereTheTerminalTakesThem) {
     ConsoleWrite("A");
     TextColor(14);
     ConsoleWrite("B\r\n");
-    EXPECT_EQ(test::Scripted.shown, c.shown);
     ConsoleStop();
+    EXPECT_EQ(test::Scripted.shown, c.shown);
   }
 }
 
@@ -235,13 +237,15 @@ TEST_F(ScriptedConsole, BreakEndsTheProcessBeforeMoreShows) {
   struct Case {
     const char* name;
     BreakKind kind;
-    const char* breakAfter;  // the break arrives during the second write, after this
+    const char* breakAfter;  // the break arrives while this is being sent, after it
     bool readKey;            // the second step is a key read, not a write
     const char* shown;       // all the terminal showed, and whether the last words were prepared
   } cases[] = {
       {"interrupt before a write", BreakKind::kInterrupt, "", false, "<<before\r\n^C\r\n>>last"},
       {"hangup before a write", BreakKind::kHangup, "", false, "<<before\r\n>>last"},
-      {"interrupt during a write", BreakKind::kNone, "af", false, "<<before\r\naf^C\r\n>>last"},
+      // Everything written before the break was noticed still shows, then the ^C.
+      {"interrupt while the kept output is sent", BreakKind::kNone, "af", true,
+       "<<before\r\nafter\r\n^C\r\n>>last"},
       {"interrupt before a key read", BreakKind::kInterrupt, "", true, "<<before\r\n^C\r\n>>last"},
       {"terminal gone at a key read", BreakKind::kNone, "", true, "<<before\r\n>>"},
   };
@@ -254,6 +258,7 @@ TEST_F(ScriptedConsole, BreakEndsTheProcessBeforeMoreShows) {
           ConsoleWrite("before\r\n");
           test::Scripted.pendingBreak = c.kind;
           test::Scripted.breakAfter = c.breakAfter;
+          if (c.breakAfter[0] != '\0') ConsoleWrite("after\r\n");
           if (c.readKey) {
             ReadKey();
           } else {
@@ -263,6 +268,74 @@ TEST_F(ScriptedConsole, BreakEndsTheProcessBeforeMoreShows) {
         },
         ::testing::ExitedWithCode(255), "^" + Anchored(c.shown) + "$");
   }
+}
+
+// The write statements are kept and go out together: with the answers typed
+// ahead nothing is sent until a key must be waited for, and what is waited
+// for is on the screen when the wait begins.
+TEST_F(ScriptedConsole, OutputIsSentInOneWriteWhenAKeyMustBeWaitedFor) {
+  Start({{"yn"}, {"x"}});
+  ClearScreen();
+  TextColor(14);
+  ConsoleWrite("First ? ");
+  EXPECT_TRUE(test::Scripted.writes.empty());
+  EXPECT_EQ(ReadKey(), 'y');
+  ConsoleWrite("Second ? ");
+  EXPECT_EQ(ReadKey(), 'n');  // typed ahead: no wait, nothing sent
+  ConsoleWrite("Third ? ");
+  EXPECT_EQ(ReadKey(), 'x');
+  ConsoleWrite("kept");
+  const std::vector<std::string> sent = {"\x1b[2J\x1b[H\x1b[93;25mFirst ? ", "Second ? Third ? "};
+  EXPECT_EQ(test::Scripted.writes, sent);
+  EXPECT_EQ(test::Scripted.shownAtWait,
+            (std::vector<std::size_t>{sent[0].size(), sent[0].size() + sent[1].size()}));
+  ConsoleStop();
+  EXPECT_EQ(test::Scripted.writes.back(), "kept");
+}
+
+// A long run without a key wait goes out in 64 KiB writes as the kept
+// output fills, the rest when the console stops; no byte is lost or moved.
+TEST_F(ScriptedConsole, KeptOutputIsSentWhenItFills) {
+  Start({});
+  std::string all;
+  for (int line = 0; line < 1000; ++line) {
+    const std::string text = "Board " + std::to_string(line) + std::string(90, '.') + "\r\n";
+    ASSERT_EQ(ConsoleWrite(text), 0);
+    all += text;
+  }
+  ASSERT_EQ(test::Scripted.writes.size(), all.size() / 65536);
+  for (const std::string& write : test::Scripted.writes) EXPECT_EQ(write.size(), 65536u);
+  ConsoleStop();
+  EXPECT_EQ(test::Scripted.writes.back().size(), all.size() % 65536);
+  EXPECT_EQ(test::Scripted.shown, all);
+}
+
+// What was written before the run ends is on the screen before the
+// terminal is handed back, so before a run-time error report too.
+TEST_F(ScriptedConsole, KeptOutputIsSentBeforeTheConsoleCloses) {
+  EXPECT_EXIT(
+      {
+        Start({});
+        test::Scripted.reportAtClose = true;
+        ConsoleWrite("[> Aborted.\r\n");
+        ConsoleExit(1);
+      },
+      ::testing::ExitedWithCode(1), "^<<\\[> Aborted.\r\n>>$");
+}
+
+// A terminal that refuses the kept output is gone: the run ends with 255 and
+// nothing more is tried.
+TEST_F(ScriptedConsole, RefusedOutputEndsTheRunAsAHangup) {
+  EXPECT_EXIT(
+      {
+        Start({{"y"}});
+        test::Scripted.reportAtClose = true;
+        test::Scripted.refusesOutput = true;
+        ConsoleWrite("Question ? ");
+        ReadKey();
+        std::exit(1);
+      },
+      ::testing::ExitedWithCode(255), "^<<>>$");
 }
 
 }  // namespace

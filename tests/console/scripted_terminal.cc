@@ -38,10 +38,15 @@ bool TerminalTakesColour() {
 }
 
 TerminalIo TerminalWrite(std::string_view bytes, std::size_t& written) {
+  if (Scripted.refusesOutput) {
+    written = 0;
+    return TerminalIo::kGone;
+  }
   // One byte a call when a break is due, so it can land right after its text.
   const bool byteWise = !Scripted.breakAfter.empty();
   written = byteWise ? 1 : bytes.size();
   Scripted.shown.append(bytes.substr(0, written));
+  Scripted.writes.emplace_back(bytes.substr(0, written));
   if (byteWise && Scripted.shown.ends_with(Scripted.breakAfter)) {
     Scripted.breakAfter.clear();
     Scripted.pendingBreak = BreakKind::kInterrupt;
@@ -51,6 +56,7 @@ TerminalIo TerminalWrite(std::string_view bytes, std::size_t& written) {
 }
 
 TerminalIo TerminalWaitForKeys(int timeoutMs, std::vector<std::uint8_t>& typed) {
+  Scripted.shownAtWait.push_back(Scripted.shown.size());
   if (Scripted.pendingBreak != BreakKind::kNone) return TerminalIo::kInterrupted;
   if (Scripted.keys.empty())
     return timeoutMs == kWaitForever ? TerminalIo::kGone : TerminalIo::kTimedOut;

@@ -5,8 +5,10 @@
 // wrote to it. Linked in place of the host's terminal, so the console's line
 // editor, key loop and break rule run without a pseudo-terminal.
 
+#include <cstddef>
 #include <deque>
 #include <string>
+#include <vector>
 
 #include "console/terminal.h"
 
@@ -31,7 +33,11 @@ struct ScriptedTerminal {
 
   bool open = false;
   bool lastWordsPrepared = false;
-  std::string shown;  // every byte written, in order
+  std::string shown;                // every byte written, in order
+  std::vector<std::string> writes;  // the bytes of each write the console made
+  // How much had been shown when each wait for keys began.
+  std::vector<std::size_t> shownAtWait;
+  bool refusesOutput = false;  // every write fails as on a terminal that is gone
   // At close, "<<shown>>" goes to standard error, followed by "last" when the
   // last words were prepared, for a test that watches a process end.
   bool reportAtClose = false;

@@ -19,6 +19,11 @@ struct WayOut {
   std::function<void(BoardSite&)> prepare;
   std::function<void(Operator&)> drive;
   int exitCode;
+  // The last the dialogue showed: on the screen before the terminal is
+  // handed back, whatever of it the console still kept.
+  const char* lastWords = "";
+  // What follows the handing back: the run-time error report, if any.
+  const char* report = "";
 };
 
 void WriteBoard(BoardSite& site) {
@@ -32,15 +37,16 @@ void ToTheBoardQuestion(Operator& op) {
 }
 
 const WayOut kWaysOut[] = {
-    {"abort", WriteBoard, [](Operator& op) { op.Press("(Y/N) ? ", "N"); }, 1},
+    {"abort", WriteBoard, [](Operator& op) { op.Press("(Y/N) ? ", "N"); }, 1, "[> Aborted.\r\n"},
     {"completion", WriteBoard,
      [](Operator& op) {
        ToTheBoardQuestion(op);
        op.Press("Update QWK message board fields (Y/N) ? ", "Y");
        op.Answer("QWK Board Name (10 chars) [", "");
      },
-     0},
-    {"STATUS.DAT not found", [](BoardSite&) {}, [](Operator& op) { op.Press("(Y/N) ? ", "Y"); }, 2},
+     0, "\r\n[> Writing STATUS.DAT configuration.\r\n\r\nConversion completed.\r\n"},
+    {"STATUS.DAT not found", [](BoardSite&) {}, [](Operator& op) { op.Press("(Y/N) ? ", "Y"); }, 2,
+     "File \"STATUS.DAT\" not found.\r\n"},
     {"network refused",
      [](BoardSite& site) {
        Bytes status = MakeStatus("2.6E");
@@ -48,29 +54,29 @@ const WayOut kWaysOut[] = {
        PutText(status, at::kNetworkType, "LANTASTIC");
        site.WriteStatus(status);
      },
-     [](Operator& op) { op.Press("(Y/N) ? ", "Y"); }, 50},
+     [](Operator& op) { op.Press("(Y/N) ? ", "Y"); }, 50, "Unable to initialize network.\r\n"},
     {"run-time error: MBOARDS.DAT missing",
      [](BoardSite& site) { site.WriteStatus(MakeStatus("2.6E")); },
      [](Operator& op) {
        ToTheBoardQuestion(op);
        op.Press("Update QWK message board fields (Y/N) ? ", "Y");
      },
-     2},
+     2, " ...\r\n\r\n", "Runtime error 002 at "},
     {"save failed",
      [](BoardSite& site) { ASSERT_EQ(::symlink("/dev/full", site.StatusPath().c_str()), 0); },
      [](Operator& op) {
        ToTheBoardQuestion(op);
        op.Press("Update QWK message board fields (Y/N) ? ", "N");
      },
-     101},
+     101, "Error saving STATUS.DAT\r\n"},
     {"Ctrl-C at a question", WriteBoard,
      [](Operator& op) {
        op.Press("(Y/N) ? ", "Y");
        op.Press("Board City, State [", "Spring\x03");
      },
-     255},
+     255, "^C\r\n"},
     {"Ctrl-C at a yes/no question", WriteBoard, [](Operator& op) { op.Press("(Y/N) ? ", "\x03"); },
-     255},
+     255, "(Y/N) ? ^C\r\n"},
     {"SIGTERM in the board pass", WriteBoard,
      [](Operator& op) {
        ToTheBoardQuestion(op);
@@ -78,13 +84,13 @@ const WayOut kWaysOut[] = {
        ASSERT_TRUE(op.WaitFor("QWK Board Name (10 chars) ["));
        op.Session().Signal(SIGTERM);
      },
-     255},
+     255, "^C\r\n"},
     {"SIGHUP at a question", WriteBoard,
      [](Operator& op) {
        ASSERT_TRUE(op.WaitFor("(Y/N) ? "));
        op.Session().Signal(SIGHUP);
      },
-     255},
+     255, "(Y/N) ? "},
 };
 
 TEST(WayOutTest, TheTerminalComesBackFromEveryWayOut) {
@@ -104,6 +110,9 @@ TEST(WayOutTest, TheTerminalComesBackFromEveryWayOut) {
     const std::string raw = op.Session().Output();
     ASSERT_NE(raw.find("\x1b[93;25m"), std::string::npos);
     EXPECT_EQ(raw.rfind('\x1b'), raw.rfind("\x1b[0m")) << raw.substr(raw.size() - 80);
+    const std::string shown = raw.substr(0, raw.rfind("\x1b[0m"));
+    EXPECT_TRUE(shown.ends_with(way.lastWords)) << shown.substr(shown.size() - 80);
+    EXPECT_EQ(raw.substr(shown.size() + 4, std::string_view(way.report).size()), way.report);
   }
 }
 
