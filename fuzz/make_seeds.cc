@@ -16,6 +16,7 @@
 #include "console/cp437.h"
 #include "store/board_rec.h"
 #include "store/status_rec.h"
+#include "tools/sample_board.h"
 #include "util/text.h"
 
 namespace qwk::fuzz {
@@ -275,6 +276,31 @@ void Utf8Seeds(const fs::path& root) {
   }
 }
 
+// The sample board as make_sample_board leaves it, converted, and converted
+// with a few fields as the check finds them in the field.
+void BoardCheckSeeds(const fs::path& root) {
+  Corpus corpus(root, "board_check_fuzz");
+  const auto add = [&corpus](const StatusRec& status, const std::vector<BoardRec>& boards,
+                             std::string_view tail) {
+    std::string all(reinterpret_cast<const char*>(status.bytes.data()), status.bytes.size());
+    for (const BoardRec& board : boards)
+      all.append(reinterpret_cast<const char*>(board.bytes.data()), board.bytes.size());
+    all += tail;
+    corpus.Add(all);
+  };
+  add(MakeSampleStatus(), MakeSampleBoards(), "");
+  add(MakeConvertedSampleStatus(), MakeConvertedSampleBoards(), "");
+  StatusRec status = MakeConvertedSampleStatus();
+  SetQwkPacketId(status, "CON");
+  SetQwkPacketDir(status, "D:\\QWK\\");
+  SetQwkMaxTotal(status, 100);
+  std::vector<BoardRec> boards = MakeConvertedSampleBoards();
+  boards.resize(4);
+  SetQwkName(boards[2], "GENERAL");
+  SetQwkConference(boards[3], 0);
+  add(status, boards, "\x01\x02\x03");
+}
+
 }  // namespace
 }  // namespace qwk::fuzz
 
@@ -292,5 +318,6 @@ int main(int argc, char** argv) {
   BoardSeeds(root);
   KeySeeds(root);
   Utf8Seeds(root);
+  BoardCheckSeeds(root);
   return 0;
 }

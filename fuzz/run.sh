@@ -34,6 +34,7 @@ targets=(
   "board_rec_fuzz 640"
   "key_decoder_fuzz 512"
   "utf8_decoder_fuzz 8"
+  "board_check_fuzz 12500"
 )
 
 run_target() {
