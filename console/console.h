@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "util/short_string.h"
+#include "base/short_string.h"
 
 namespace qwk {
 

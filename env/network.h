@@ -5,7 +5,7 @@
 #include <array>
 
 #include "store/status_rec.h"
-#include "util/short_string.h"
+#include "base/short_string.h"
 
 namespace qwk {
 

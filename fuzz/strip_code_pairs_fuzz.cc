@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "fuzz/fuzz_support.h"
-#include "run/boards.h"
+#include "util/text.h"
 
 namespace qwk::fuzz {
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "util/short_string.h"
+#include "base/short_string.h"
 
 namespace qwk {
 
@@ -46,14 +46,15 @@ inline constexpr std::size_t kMaxCurrentDirectory = 63;
 // 0, 3 (path not found: no such drive, or an empty component name), or 15
 // (invalid drive: no letter before the colon).
 //
-// One of four places that normalise a DOS path, each for its own reader:
-// this one is the platform's, the only one that resolves a path for a host
-// call, and keeps the letter case of the components for the host lookup.
-// ExpandPath (run/settings.h) is the conversion's FExpand, upper case and
-// cut at 255 characters as the stored paths always were; DirectoryExists
-// (util/files.h) only trims, upper-cases and drops one trailing backslash
-// before asking DOS; EnterBoardDirectory (tools/board_info.h) drops the
-// trailing backslash of a stored directory and hands the rest to this one.
+// One of four places that normalise a DOS path, each for its own reader.
+// This one is the platform's: the only one that resolves a path for a host
+// call, it keeps the letter case of the components for the host lookup and
+// refuses what names nothing. ExpandPath (run/settings.h) is the dialogue's:
+// upper case, cut at 255 characters and never failing, as the stored paths
+// always were. DirectoryExists (util/files.h) only trims, upper-cases and
+// drops one trailing backslash of a typed directory before asking DOS.
+// EnterBoardDirectory (tools/board_info.cc) drops the blanks and trailing
+// backslash of the viewer's directory and hands the rest to this one.
 int CanonicalDosPath(std::string_view path, int& drive, std::string& canonical);
 
 // Finds the host path of a DOS path, looking up every component without

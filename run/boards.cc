@@ -10,8 +10,6 @@
 namespace qwk {
 namespace {
 
-constexpr char kCodePairLead = 3;
-
 // The one record buffer of the pass, reused for every board, and the record
 // as it was read, to put back over a write that failed halfway.
 BoardRec Board;
@@ -28,22 +26,6 @@ int WriteBack(RecordFile& file, std::uint32_t record) {
 }
 
 }  // namespace
-
-Text StripCodePairs(Text text) {
-  std::size_t pos = 0;
-  while (pos < text.length) {
-    if (text.chars[pos] == kCodePairLead) {
-      const std::size_t removed = pos + 1 < text.length ? 2 : 1;
-      // By address: at the end of a full text the source lies just past the last character.
-      MoveBytes(text.chars.data() + pos + removed, text.chars.data() + pos,
-                static_cast<std::uint16_t>(text.length - pos - removed));
-      text.length = static_cast<std::uint8_t>(text.length - removed);
-    } else {
-      ++pos;
-    }
-  }
-  return text;
-}
 
 Text DefaultQwkName(const BoardRec& board, std::uint16_t index) {
   const Text altName = TrimBlanks(AltName(board));

@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
+#include "base/short_string.h"
 #include "store/board_rec.h"
 #include "store/status_rec.h"
-#include "util/short_string.h"
 
 namespace qwk {
 
@@ -15,9 +15,6 @@ namespace qwk {
 inline constexpr std::uint32_t kMaxBoards = 65536;
 
 void UpdateBoards(const StatusRec& status, bool oldVersion);
-
-// The text without its code pairs (the byte 3 and the byte after it).
-Text StripCodePairs(Text text);
 
 // The QWK name a board gets when it is set up: its AltName trimmed and in
 // upper case, or "QWK" and its number in at least three digits.

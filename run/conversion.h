@@ -4,7 +4,7 @@
 // settings and board stages, the version stamp and the save.
 
 #include "store/status_rec.h"
-#include "util/short_string.h"
+#include "base/short_string.h"
 
 namespace qwk {
 

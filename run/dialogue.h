@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "util/call_site.h"
-#include "util/short_string.h"
+#include "base/short_string.h"
 
 namespace qwk {
 

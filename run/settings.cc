@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/ascii.h"
 #include "platform/drives.h"
 #include "run/dialogue.h"
 #include "util/files.h"
@@ -14,10 +15,6 @@ namespace {
 
 constexpr std::uint16_t kOldVersionMessageLimit = 2000;
 constexpr std::int32_t kLargestMessageLimit = 65535;
-
-std::uint8_t UpperLetter(std::uint8_t ch) {
-  return (ch >= 'a' && ch <= 'z') ? static_cast<std::uint8_t>(ch - ('a' - 'A')) : ch;
-}
 
 void AskCityState(StatusRec& status) {
   LineEnd();
@@ -101,7 +98,7 @@ Text ExpandPath(Text path) {
   std::string_view rest = path.View();
   std::uint8_t drive = 0;
   if (rest.size() >= 2 && rest[1] == ':') {
-    drive = UpperLetter(static_cast<std::uint8_t>(rest[0]));
+    drive = AsciiUpper(static_cast<std::uint8_t>(rest[0]));
     rest.remove_prefix(2);
   } else {
     drive = static_cast<std::uint8_t>('A' + DosCurrentDrive());
@@ -138,7 +135,7 @@ Text ExpandPath(Text path) {
     starts[kept++] = result.length;
     result.Append('\\');
     for (const char ch : component)
-      result.Append(static_cast<char>(UpperLetter(static_cast<std::uint8_t>(ch))));
+      result.Append(static_cast<char>(AsciiUpper(static_cast<std::uint8_t>(ch))));
   }
   if (result.Last() == ':') result.Append('\\');
   return result;

@@ -2,8 +2,8 @@
 
 // The settings stage: the five system questions of the conversion.
 
+#include "base/short_string.h"
 #include "store/status_rec.h"
-#include "util/short_string.h"
 
 namespace qwk {
 
@@ -15,6 +15,12 @@ void PromptSystemSettings(StatusRec& status, bool oldVersion);
 // A path made full: drive letter, colon, backslash and components, with "."
 // and ".." resolved and letters in upper case. Asks for the current drive and
 // directories, changes neither.
+//
+// One of the four places that normalise a DOS path (CanonicalDosPath in
+// platform/drives.h names them all): this is the form the dialogue offers and
+// stores, so it never fails. A drive that is not there, an empty component or
+// a trailing backslash are kept as typed, to be refused later by the directory
+// check, where the platform's canonical form refuses them at once.
 Text ExpandPath(Text path);
 
 // True when the text holds a character that a DOS file name cannot hold, so

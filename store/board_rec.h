@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "store/status_rec.h"
-#include "util/short_string.h"
+#include "base/short_string.h"
 
 namespace qwk {
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <span>
 
-#include "util/short_string.h"
+#include "base/short_string.h"
 
 namespace qwk {
 

@@ -7,7 +7,7 @@
 #include <span>
 
 #include "platform/dos_files.h"
-#include "util/short_string.h"
+#include "base/short_string.h"
 
 namespace qwk {
 

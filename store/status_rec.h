@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "util/short_string.h"
+#include "base/short_string.h"
 
 namespace qwk {
 

@@ -1,9 +1,9 @@
 #include "tools/board_info.h"
 
+#include "base/ascii.h"
 #include "platform/dos_errors.h"
 #include "platform/dos_files.h"
 #include "platform/drives.h"
-#include "run/settings.h"
 #include "store/record_file.h"
 #include "tools/info_output.h"
 #include "util/text.h"
@@ -18,6 +18,17 @@ constexpr std::uint8_t kReadOnlyOpenMode = 0;
 // terminal could take for a control sequence.
 std::string Shown(Text text) {
   return Utf8Text(text);
+}
+
+// The full DOS path of a file, as the conversion shows its paths: the
+// platform's canonical form in upper case. A path that names no drive of the
+// table cannot be made full and is shown as it stands.
+Text FullPath(Text path) {
+  int drive = 0;
+  std::string canonical;
+  if (CanonicalDosPath(path.View(), drive, canonical) != kNoError)
+    return Text(UpperAscii(path.View()));
+  return Text(UpperAscii(canonical));
 }
 
 // Opens the file and tells its size; the caller closes it.
@@ -78,6 +89,10 @@ bool ReadBoards(BoardInfo& info, std::string& error) {
 
 }  // namespace
 
+// One of the four places that normalise a DOS path (CanonicalDosPath in
+// platform/drives.h names them all): only the blanks and the trailing
+// backslash of a directory typed or stored are dropped here, since the
+// platform's canonical form refuses a trailing backslash.
 bool EnterBoardDirectory(Text directory, std::string& error) {
   directory = TrimBlanks(directory);
   if (directory.Empty()) return true;
@@ -101,10 +116,10 @@ bool ReadBoardInfo(BoardInfo& info, std::string& error) {
   // mode goes back to what it was.
   const std::uint8_t savedOpenMode = OpenMode;
   OpenMode = kReadOnlyOpenMode;
-  info.statusFile = ExpandPath(StatusFileName());
+  info.statusFile = FullPath(StatusFileName());
   bool read = ReadStatus(info, error);
   if (read) {
-    info.boardFile = ExpandPath(BoardFileName(info.status));
+    info.boardFile = FullPath(BoardFileName(info.status));
     read = ReadBoards(info, error);
   }
   OpenMode = savedOpenMode;

@@ -10,7 +10,7 @@
 
 #include "store/board_rec.h"
 #include "store/status_rec.h"
-#include "util/short_string.h"
+#include "base/short_string.h"
 
 namespace qwk {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "console/cp437.h"
-#include "run/boards.h"
+#include "util/text.h"
 
 namespace qwk {
 namespace {

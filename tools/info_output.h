@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "tools/board_info.h"
-#include "util/short_string.h"
+#include "base/short_string.h"
 
 namespace qwk {
 

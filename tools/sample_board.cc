@@ -9,6 +9,7 @@
 #include <span>
 #include <system_error>
 
+#include "base/ascii.h"
 #include "store/record_field.h"
 
 namespace qwk {
@@ -71,9 +72,8 @@ constexpr std::array<SampleBoard, 12> kSampleBoards = {{
 
 bool SameNameIgnoringCase(std::string_view name, std::string_view upper) {
   return name.size() == upper.size() &&
-         std::equal(name.begin(), name.end(), upper.begin(), [](char ch, char up) {
-           return (ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch) == up;
-         });
+         std::equal(name.begin(), name.end(), upper.begin(),
+                    [](char ch, char up) { return AsciiUpper(ch) == up; });
 }
 
 bool WriteHostFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,

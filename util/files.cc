@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "base/ascii.h"
 #include "platform/drives.h"
 #include "util/text.h"
 
@@ -34,8 +35,7 @@ Text CurrentDirectoryPath() {
 bool ChangeDirectory(Text path) {
   if (path.Empty()) return true;
   if (HasDriveLetter(path)) {
-    std::uint8_t letter = path.At(1);
-    if (letter >= 'a' && letter <= 'z') letter = static_cast<std::uint8_t>(letter - 0x20);
+    const std::uint8_t letter = AsciiUpper(path.At(1));
     if (letter < 'A' || letter > 'Z') return false;
     if (!DosSelectDrive(letter - 'A')) return false;
     if (path.Length() == 2) return true;

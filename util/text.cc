@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstring>
 
+#include "base/ascii.h"
 #include "platform/dos_machine.h"
 
 namespace qwk {
@@ -10,6 +11,7 @@ namespace qwk {
 namespace {
 
 constexpr std::size_t kFileNameLength = 64;
+constexpr char kCodePairLead = 3;
 
 bool IsBlank(std::uint8_t ch) {
   return ch <= 0x20;
@@ -55,7 +57,7 @@ Text TrimBlanks(Text text) {
 }
 
 std::uint8_t UpperChar(std::uint8_t ch) {
-  if (ch >= 'a' && ch <= 'z') return static_cast<std::uint8_t>(ch - 0x20);
+  if (ch < kUpperTableFirst) return AsciiUpper(ch);
   if (ch >= kUpperTableFirst && ch <= kUpperTableLast) return UpperTable[ch - kUpperTableFirst];
   return ch;
 }
@@ -106,6 +108,22 @@ Text FileNamePart(Text path) {
     }
   }
   return Text(view.substr(0, kFileNameLength));
+}
+
+Text StripCodePairs(Text text) {
+  std::size_t pos = 0;
+  while (pos < text.length) {
+    if (text.chars[pos] == kCodePairLead) {
+      const std::size_t removed = pos + 1 < text.length ? 2 : 1;
+      // By address: at the end of a full text the source lies just past the last character.
+      MoveBytes(text.chars.data() + pos + removed, text.chars.data() + pos,
+                static_cast<std::uint16_t>(text.length - pos - removed));
+      text.length = static_cast<std::uint8_t>(text.length - removed);
+    } else {
+      ++pos;
+    }
+  }
+  return text;
 }
 
 Text WithTrailingBackslash(Text path) {

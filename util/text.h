@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-#include "util/short_string.h"
+#include "base/short_string.h"
 
 namespace qwk {
 
@@ -23,6 +23,10 @@ extern std::array<std::uint8_t, kUpperTableSize> UpperTable;
 void BuildUpperTable();
 
 Text TrimBlanks(Text text);
+// The country-aware upper case of the package: a to z, and the accented
+// letters of code page 437 through UpperTable. For what the operator types and
+// the records hold. Drive letters and the host's own names take AsciiUpper
+// (base/ascii.h) instead, which leaves every byte from 0x80 up alone.
 std::uint8_t UpperChar(std::uint8_t ch);
 Text UpperText(Text text);
 Text PadRight(Text text, char fill, std::uint8_t width);
@@ -30,6 +34,9 @@ Text PadRightBlanks(Text text, std::uint8_t width);
 Text PadLeft(Text text, char fill, std::uint8_t width);
 Text NumberText(std::int32_t value);
 Text FileNamePart(Text path);
+// The text without its code pairs (the byte 3 and the byte after it), the
+// colour codes of a board title.
+Text StripCodePairs(Text text);
 Text WithTrailingBackslash(Text path);
 // Overlap-safe: the destination receives the source's bytes as they were.
 void MoveBytes(const void* source, void* destination, std::uint16_t count);

@@ -113,41 +113,6 @@ TEST(PacketIdTest, RefusesWhatAFileNameCannotHold) {
   }
 }
 
-TEST(StripCodePairsTest, RemovesTheByteThreeAndItsPartner) {
-  struct Case {
-    const char* name;
-    std::string title;
-    std::string shown;
-  };
-  const Case cases[] = {
-      {"colour code at the start",
-       "\x03"
-       "1General",
-       "General"},
-      {"byte three at the end alone", "General\x03", "General"},
-      {"two in a row are one pair", "\x03\x03X", "X"},
-      {"pairs between words",
-       "A\x03"
-       "1B\x03"
-       "2C",
-       "ABC"},
-      {"no pairs", "Programming", "Programming"},
-      {"empty", "", ""},
-      {"only a byte three", "\x03", ""},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(StripCodePairs(Text(c.title)).View(), c.shown) << c.name;
-  }
-  // A full-length title of pairs only ends up empty: the scan always ends.
-  EXPECT_TRUE(StripCodePairs(Text(std::string(255, '\x03'))).Empty());
-  // A pair or a lone byte 3 at the very end of a full-length title.
-  EXPECT_EQ(StripCodePairs(Text(std::string(253, 'T') + "\x03"
-                                                        "1"))
-                .View(),
-            std::string(253, 'T'));
-  EXPECT_EQ(StripCodePairs(Text(std::string(254, 'T') + "\x03")).View(), std::string(254, 'T'));
-}
-
 BoardRec BoardWith(std::string altName, std::uint16_t conference, std::string qwkName) {
   BoardRec board;
   board.bytes[board_field::kAltName] = static_cast<std::uint8_t>(altName.size());

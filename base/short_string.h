@@ -5,6 +5,9 @@
 // unsigned values. Assigning a longer text keeps its first N characters, and
 // storing a value writes only the length byte and the characters up to the new
 // length: the bytes behind it keep what they held, as they do in the records.
+//
+// It sits below every layer, the platform included, since DOS's own answers
+// (a current directory) come as this type.
 
 #include <array>
 #include <cstddef>
@@ -28,6 +31,11 @@ struct ShortString {
   constexpr ShortString(const ShortString<M>& other) {
     Assign(other.View());
   }
+  // Copy and assignment differ on purpose. A copy is a new value and takes
+  // the whole of its source, the bytes behind the length included, so it is
+  // byte for byte what it was made from. Assignment is a store into a value
+  // that is already there: only the length byte and the characters are
+  // written, and the bytes behind keep what they held, as in a record.
   constexpr ShortString(const ShortString& other) = default;
 
   constexpr ShortString& operator=(const ShortString& other) {
