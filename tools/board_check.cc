@@ -8,7 +8,6 @@
 
 #include "platform/dos_errors.h"
 #include "platform/drives.h"
-#include "run/boards.h"
 #include "store/board_rec.h"
 #include "store/status_rec.h"
 #include "tools/info_output.h"
