@@ -385,6 +385,7 @@ TEST(FaultTest, SignalAtAnyQuestionEndsTheRunAndWritesNothingMore) {
 // as they were; STATUS.DAT is not written.
 TEST(FaultTest, SignalInTheMiddleOfTheBoardPassLeavesAConvertedPrefix) {
   constexpr std::size_t kBoards = 3000;
+  constexpr std::size_t kTypedAhead = 1500;
   for (const SignalCase& sig : kSignals) {
     SCOPED_TRACE(sig.name);
     BoardSite site;
@@ -394,7 +395,10 @@ TEST(FaultTest, SignalInTheMiddleOfTheBoardPassLeavesAConvertedPrefix) {
     site.WriteBoards(boards);
     ASSERT_TRUE(MakeHostDirectory(site.Bbs() + "/QWK"));
     Operator op(site.Options());
-    RunPassOnTypeAhead(op, kBoards);
+    // Only part of the pass is typed ahead, so the pass is still waiting
+    // for a key, if not still at work, when the signal comes: a pass that
+    // took every answer at once could end before any signal reached it.
+    RunPassOnTypeAhead(op, kTypedAhead);
     ASSERT_TRUE(op.WaitFor("Board #300\n"));
     op.Session().Signal(sig.signal);
     EXPECT_EQ(op.Finish(), 255);
@@ -410,7 +414,7 @@ TEST(FaultTest, SignalInTheMiddleOfTheBoardPassLeavesAConvertedPrefix) {
     while (converted < kBoards && boardAt(converted) == Converted(boards[converted], converted))
       ++converted;
     EXPECT_GE(converted, 300u);
-    EXPECT_LT(converted, kBoards) << "the signal came after the pass";
+    EXPECT_LE(converted, kTypedAhead) << "a board was converted without its answer";
     for (std::size_t i = converted; i < kBoards; ++i) {
       ASSERT_EQ(boardAt(i), boards[i]) << "board " << i << " after the converted ones";
     }
