@@ -201,7 +201,10 @@ bool ConsoleStart() {
   console.sequences = TerminalTakesSequences();
   console.colour = TerminalTakesColour();
   console.open = true;
-  kept = KeptOutput{{}, 0, kept.exitHookSet, false};
+  // Only the counts: every page of the bytes touched at start-up would cost
+  // the start a page fault each.
+  kept.held = 0;
+  kept.lastWords = false;
   // Registered after the terminal's own hook, so it runs before it.
   if (!kept.exitHookSet) {
     std::atexit(SendKeptAtExit);
