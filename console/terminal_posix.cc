@@ -4,17 +4,17 @@
 #include "console/terminal_posix.h"
 
 #include <fcntl.h>
-#include <langinfo.h>
-#include <locale.h>
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <array>
+#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "console/terminal.h"
 
@@ -134,13 +134,7 @@ void UnwatchBreakSignals() {
 }
 
 bool LocaleIsUtf8() {
-  // A locale object of its own, so the process's global locale stays as the
-  // rest of the system expects it.
-  const locale_t locale = ::newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr));
-  if (locale == static_cast<locale_t>(nullptr)) return false;
-  const bool utf8 = std::strcmp(::nl_langinfo_l(CODESET, locale), "UTF-8") == 0;
-  ::freelocale(locale);
-  return utf8;
+  return LocaleNamesUtf8(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"));
 }
 
 // A dumb terminal, or none named, shows escape sequences as text.
@@ -155,6 +149,30 @@ bool NoColourAsked() {
 }
 
 }  // namespace
+
+bool LocaleNamesUtf8(const char* all, const char* ctype, const char* lang) {
+  const char* name = all;
+  if (name == nullptr || *name == '\0') name = ctype;
+  if (name == nullptr || *name == '\0') name = lang;
+  if (name == nullptr) return false;
+  // language_territory.codeset@modifier; the codeset compared as the C
+  // library compares it, in lower case without its punctuation.
+  std::string_view codeset = name;
+  const std::size_t dot = codeset.find('.');
+  if (dot == std::string_view::npos) return false;
+  codeset.remove_prefix(dot + 1);
+  codeset = codeset.substr(0, codeset.find('@'));
+  constexpr std::string_view kUtf8 = "utf8";
+  std::size_t matched = 0;
+  for (const char ch : codeset) {
+    if (!std::isalnum(static_cast<unsigned char>(ch))) continue;
+    if (matched == kUtf8.size() || std::tolower(static_cast<unsigned char>(ch)) != kUtf8[matched]) {
+      return false;
+    }
+    ++matched;
+  }
+  return matched == kUtf8.size();
+}
 
 bool TerminalTakeOver(int fd, bool resetAttributes) {
   termios modes{};

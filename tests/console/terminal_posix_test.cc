@@ -74,5 +74,37 @@ TEST(TerminalPosix, TakeOverOfAFileThatIsNoTerminalFails) {
   ::close(pipeEnds[0]);
 }
 
+// The locale that decides is the first of LC_ALL, LC_CTYPE and LANG that is
+// set and not empty; its codeset is UTF-8 in any of the spellings the C
+// library takes for it.
+TEST(TerminalPosix, LocaleNamesUtf8) {
+  const struct {
+    const char* name;
+    const char* all;
+    const char* ctype;
+    const char* lang;
+    bool utf8;
+  } cases[] = {
+      {"nothing set", nullptr, nullptr, nullptr, false},
+      {"LANG alone", nullptr, nullptr, "en_GB.UTF-8", true},
+      {"LC_CTYPE over LANG", nullptr, "C", "en_GB.UTF-8", false},
+      {"LC_ALL over both", "de_DE.utf8", "C", "C", true},
+      {"an empty LC_ALL does not count", "", "C.UTF-8", "C", true},
+      {"C", "C", nullptr, nullptr, false},
+      {"POSIX", "POSIX", nullptr, nullptr, false},
+      {"no codeset", "en_US", nullptr, nullptr, false},
+      {"another codeset", "en_US.ISO-8859-1", nullptr, nullptr, false},
+      {"lower case without the hyphen", "C.utf8", nullptr, nullptr, true},
+      {"with a modifier", "sr_RS.UTF-8@latin", nullptr, nullptr, true},
+      {"a modifier is not the codeset", "sr_RS@utf8", nullptr, nullptr, false},
+      {"longer codeset", "en_US.UTF-80", nullptr, nullptr, false},
+      {"shorter codeset", "en_US.UTF", nullptr, nullptr, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(LocaleNamesUtf8(c.all, c.ctype, c.lang), c.utf8);
+  }
+}
+
 }  // namespace
 }  // namespace qwk
