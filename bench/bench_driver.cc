@@ -650,6 +650,7 @@ int Main(int argc, char** argv) {
   PrintRow("to the question", start.time);
   PrintRow("CPU time", start.cpu);
   std::printf("\n");
+  if (std::getenv("BENCH_START_ONLY") != nullptr) return 0;
 
   std::fprintf(stderr, "bench: --help\n");
   std::string helpText;

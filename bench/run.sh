@@ -13,6 +13,7 @@
 # them under DIR instead (a disk, to measure it too). BENCH_QWKCONV=BIN
 # measures another qwkconv binary (an older build, say) against the same
 # floors; its figures are only printed, BENCHMARKS.md stays as it is.
+# BENCH_START_ONLY=1 measures start-up alone, and also only prints.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 repeats=${1:-9}
@@ -54,7 +55,7 @@ done
     --sites "$sites" --repeats "$repeats" --strace "$(command -v strace)"
 } >"$results"
 cat "$results"
-[[ -z ${BENCH_QWKCONV:-} ]] || exit 0
+[[ -z ${BENCH_QWKCONV:-} && -z ${BENCH_START_ONLY:-} ]] || exit 0
 
 # The figures replace what stands between the markers; the notes around them stay.
 awk -v results="$results" '
