@@ -1,5 +1,6 @@
 #include "platform/drives.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -286,7 +287,11 @@ TEST_F(DriveTest, FileThisProcessMayNotWriteIsReadOnly) {
   ASSERT_EQ(::chmod(scratch_.Path().c_str(), 0755), 0);
   EXPECT_EXIT(
       {
-        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) std::exit(3);
+        // Without the supplementary groups too: root's own group, which may
+        // write the file, is often among them.
+        if (::geteuid() == 0 &&
+            (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
+          std::exit(3);
         std::uint16_t attributes = 0;
         const int result = DosGetAttributes("C:\\THEIRS", attributes);
         std::exit(result == 0 && attributes == kAttrReadOnly ? 0 : 1);
