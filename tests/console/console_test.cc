@@ -2,11 +2,8 @@
 // pseudo-terminal, typed at and watched.
 
 #include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -293,39 +290,11 @@ TEST(ConsoleEnd, WithoutATerminalTheConsoleFilesAreNotOpen) {
 // A terminal that goes away while a key is awaited ends the process, even
 // when the hangup signal does not get through.
 TEST(ConsoleEnd, KeyReadEndsWhenTheTerminalVanishes) {
-  int master = -1;
-  const pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    ::execl(CONSOLE_DRIVER, CONSOLE_DRIVER, "keynohup", static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  std::string output;
-  const auto deadline = std::chrono::steady_clock::now() + 10s;
-  while (output.find("ready") == std::string::npos && std::chrono::steady_clock::now() < deadline) {
-    pollfd watched{master, POLLIN, 0};
-    if (::poll(&watched, 1, 100) <= 0) continue;
-    char block[256];
-    const ssize_t got = ::read(master, block, sizeof block);
-    if (got <= 0) break;
-    output.append(block, static_cast<std::size_t>(got));
-  }
-  ASSERT_NE(output.find("ready"), std::string::npos);
-  ::close(master);
-
-  int status = 0;
-  pid_t reaped = 0;
-  while ((reaped = ::waitpid(pid, &status, WNOHANG)) == 0 &&
-         std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(10ms);
-  }
-  if (reaped == 0) {
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, &status, 0);
-  }
-  ASSERT_EQ(reaped, pid) << "still waiting for a key";
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 255);
+  PtySession session;
+  ASSERT_TRUE(session.Start(Driver({"keynohup"})));
+  ASSERT_TRUE(session.WaitFor("ready\n"));
+  session.HangUp();
+  EXPECT_EQ(session.Wait(), 255) << "still waiting for a key";
 }
 
 }  // namespace

@@ -9,8 +9,9 @@
 
 namespace qwk::test {
 
-// A fresh directory under the system's temporary directory, removed with
-// everything in it when the object goes.
+// A fresh directory under the system's temporary directory (TMPDIR, else
+// /tmp), removed with everything in it when the object goes. When it cannot
+// be made the process ends at once: Path() is never empty.
 class TempDir {
  public:
   TempDir();

@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
 #include "tests/harness/fixtures.h"
 #include "tests/harness/pty_session.h"
 
@@ -29,6 +33,43 @@ TEST(Fixtures, FilesRoundTripAndMissingFilesReadEmpty) {
   EXPECT_FALSE(FileExistsOnHost(dir / "MBOARDS.DAT"));
   EXPECT_TRUE(ReadFileBytes(dir / "MBOARDS.DAT").empty());
   EXPECT_FALSE(WriteFileBytes(dir / "NO/SUCH/DIR/FILE", bytes));
+}
+
+// Without a directory a test would work on the host's root; it must not
+// start at all.
+TEST(Fixtures, TempDirEndsTheProcessWhenItCannotMakeTheDirectory) {
+  EXPECT_DEATH(
+      {
+        ::setenv("TMPDIR", "/nonexistent", 1);
+        TempDir dir;
+        std::fprintf(stderr, "made %s\n", dir.Path().c_str());
+      },
+      "TempDir: cannot make /nonexistent/qwkconv-test-");
+}
+
+std::size_t OpenDescriptors() {
+  std::size_t count = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    ++count;
+  }
+  return count;
+}
+
+// A program that leaves before taking its input: no pipe is left open and
+// SIGPIPE has its handler back.
+TEST(RunWithoutTerminal, LeavesNoPipeOpenAndSigpipeAsItWas) {
+  struct sigaction before {};
+  ASSERT_EQ(::sigaction(SIGPIPE, nullptr, &before), 0);
+  const std::size_t open = OpenDescriptors();
+  const ProcessResult result = RunWithoutTerminal(
+      Program("/bin/sh", {"-c", "echo out; echo err >&2"}), std::string(1 << 20, 'x'));
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.standardOutput, "out\n");
+  EXPECT_EQ(result.standardError, "err\n");
+  EXPECT_EQ(OpenDescriptors(), open);
+  struct sigaction after {};
+  ASSERT_EQ(::sigaction(SIGPIPE, nullptr, &after), 0);
+  EXPECT_EQ(after.sa_handler, before.sa_handler);
 }
 
 TEST(Fixtures, TempDirGoesWithReadOnlyContents) {

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 
 namespace qwk::test {
 namespace {
@@ -135,7 +136,11 @@ bool PtySession::Start(const PtyOptions& options) {
 }
 
 void PtySession::Drain(std::chrono::milliseconds timeout) {
-  if (master_ < 0 || hungUp_) return;
+  if (master_ < 0 || hungUp_) {
+    // Nothing more can come; the wait is only a pause before the next look.
+    std::this_thread::sleep_for(timeout);
+    return;
+  }
   const Clock::time_point deadline = Clock::now() + timeout;
   for (;;) {
     pollfd watched{master_, POLLIN, 0};
@@ -235,6 +240,13 @@ int PtySession::Wait(std::chrono::milliseconds timeout) {
   return status_;
 }
 
+void PtySession::HangUp() {
+  if (master_ < 0) return;
+  ::close(master_);
+  master_ = -1;
+  hungUp_ = true;
+}
+
 void PtySession::Signal(int signal) {
   if (pid_ > 0 && !exited_) ::kill(pid_, signal);
 }
@@ -255,13 +267,51 @@ std::string PtySession::TerminalModes() {
   return text;
 }
 
+namespace {
+
+// Closes what is still open of the pipes when RunWithoutTerminal leaves, on
+// every path, and gives SIGPIPE back the handler it had.
+struct RunPipes {
+  int toChild[2] = {-1, -1};
+  int fromChild[2] = {-1, -1};
+  int errorsOfChild[2] = {-1, -1};
+  struct sigaction oldPipeAction {};
+  bool pipeActionSaved = false;
+
+  bool Open() {
+    return ::pipe2(toChild, O_CLOEXEC) == 0 && ::pipe2(fromChild, O_CLOEXEC) == 0 &&
+           ::pipe2(errorsOfChild, O_CLOEXEC) == 0;
+  }
+  // Writing input to a program that has gone must not end the test.
+  void IgnorePipeSignal() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    pipeActionSaved = ::sigaction(SIGPIPE, &ignore, &oldPipeAction) == 0;
+  }
+  static void Close(int& fd) {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+  }
+  ~RunPipes() {
+    for (int* ends : {toChild, fromChild, errorsOfChild}) {
+      Close(ends[0]);
+      Close(ends[1]);
+    }
+    if (pipeActionSaved) ::sigaction(SIGPIPE, &oldPipeAction, nullptr);
+  }
+};
+
+}  // namespace
+
 ProcessResult RunWithoutTerminal(const PtyOptions& options, std::string_view input) {
   ProcessResult result;
   const ExecArguments exec = BuildExec(options);
-  int toChild[2], fromChild[2], errorsOfChild[2];
-  if (::pipe2(toChild, O_CLOEXEC) != 0) return result;
-  if (::pipe2(fromChild, O_CLOEXEC) != 0) return result;
-  if (::pipe2(errorsOfChild, O_CLOEXEC) != 0) return result;
+  RunPipes pipes;
+  if (!pipes.Open()) return result;
+  int(&toChild)[2] = pipes.toChild;
+  int(&fromChild)[2] = pipes.fromChild;
+  int(&errorsOfChild)[2] = pipes.errorsOfChild;
   const pid_t pid = ::fork();
   if (pid < 0) return result;
   if (pid == 0) {
@@ -271,17 +321,14 @@ ProcessResult RunWithoutTerminal(const PtyOptions& options, std::string_view inp
     ::dup2(errorsOfChild[1], STDERR_FILENO);
     ExecChild(options, exec);
   }
-  ::close(toChild[0]);
-  ::close(fromChild[1]);
-  ::close(errorsOfChild[1]);
+  RunPipes::Close(toChild[0]);
+  RunPipes::Close(fromChild[1]);
+  RunPipes::Close(errorsOfChild[1]);
   ::fcntl(toChild[1], F_SETFL, O_NONBLOCK);
-  ::signal(SIGPIPE, SIG_IGN);
+  pipes.IgnorePipeSignal();
 
-  int inputFd = toChild[1];
-  if (input.empty()) {
-    ::close(inputFd);
-    inputFd = -1;
-  }
+  int& inputFd = toChild[1];
+  if (input.empty()) RunPipes::Close(inputFd);
   const Clock::time_point deadline = Clock::now() + 30s;
   int open = 2;
   while (open > 0 && Clock::now() < deadline) {
@@ -296,8 +343,7 @@ ProcessResult RunWithoutTerminal(const PtyOptions& options, std::string_view inp
       if (got > 0) {
         sinks[i]->append(block, static_cast<std::size_t>(got));
       } else if (got == 0 || errno != EINTR) {
-        ::close(i == 0 ? fromChild[0] : errorsOfChild[0]);
-        (i == 0 ? fromChild[0] : errorsOfChild[0]) = -1;
+        RunPipes::Close(i == 0 ? fromChild[0] : errorsOfChild[0]);
         --open;
       }
     }
@@ -305,14 +351,10 @@ ProcessResult RunWithoutTerminal(const PtyOptions& options, std::string_view inp
       const ssize_t written = ::write(inputFd, input.data(), input.size());
       if (written > 0) input.remove_prefix(static_cast<std::size_t>(written));
       if ((written < 0 && errno != EAGAIN && errno != EINTR) || input.empty()) {
-        ::close(inputFd);
-        inputFd = -1;
+        RunPipes::Close(inputFd);
       }
     }
   }
-  if (fromChild[0] >= 0) ::close(fromChild[0]);
-  if (errorsOfChild[0] >= 0) ::close(errorsOfChild[0]);
-  if (inputFd >= 0) ::close(inputFd);
   if (open > 0) ::kill(pid, SIGKILL);  // still running at the deadline
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {

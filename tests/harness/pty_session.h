@@ -49,6 +49,9 @@ class PtySession {
   // ended it; -1 after the timeout.
   int Wait(std::chrono::milliseconds timeout = 10s);
   void Signal(int signal);
+  // Closes the terminal's master side, as a line that drops: the program's
+  // side of the terminal is gone, and Output() keeps what came before.
+  void HangUp();
   pid_t Pid() const { return pid_; }
   // The pseudo-terminal's modes as `stty -g` prints them, taken from the
   // master side (valid while the session is open).
