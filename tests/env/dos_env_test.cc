@@ -6,7 +6,7 @@
 #include <string>
 
 #include "tests/env/env_fixture.h"
-#include "tests/util/case_name.h"
+#include "tests/harness/case_name.h"
 
 namespace qwk {
 namespace {

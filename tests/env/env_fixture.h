@@ -11,6 +11,7 @@
 #include "env/dos_env.h"
 #include "platform/dos_machine.h"
 #include "store/record_file.h"
+#include "tests/harness/saved_state.h"
 
 namespace qwk::test {
 
@@ -20,20 +21,9 @@ class MachineTest : public ::testing::Test {
   static constexpr std::uint8_t kUntouched = 0x77;
 
   void SetUp() override {
-    savedMachine_ = Machine;
-    savedDosMajor_ = DosMajor;
-    savedReadMode_ = ReadShareMode;
-    savedWriteMode_ = WriteShareMode;
     ReadShareMode = kUntouched;
     WriteShareMode = kUntouched;
   }
-  void TearDown() override {
-    Machine = savedMachine_;
-    DosMajor = savedDosMajor_;
-    ReadShareMode = savedReadMode_;
-    WriteShareMode = savedWriteMode_;
-  }
-
   // Starts the process's view of the machine afresh, as start-up does.
   static void UseMachine(std::uint8_t dosMajor, std::uint8_t shareAnswer) {
     Machine = DosMachine{};
@@ -43,10 +33,8 @@ class MachineTest : public ::testing::Test {
   }
 
  private:
-  DosMachine savedMachine_;
-  std::uint8_t savedDosMajor_ = 0;
-  std::uint8_t savedReadMode_ = 0;
-  std::uint8_t savedWriteMode_ = 0;
+  SavedState<DosMachine, std::uint8_t, std::uint8_t, std::uint8_t> saved_{
+      Machine, DosMajor, ReadShareMode, WriteShareMode};
 };
 
 }  // namespace qwk::test

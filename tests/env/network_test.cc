@@ -7,7 +7,7 @@
 
 #include "store/record_field.h"
 #include "tests/env/env_fixture.h"
-#include "tests/util/case_name.h"
+#include "tests/harness/case_name.h"
 
 namespace qwk {
 namespace {

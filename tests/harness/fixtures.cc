@@ -68,6 +68,15 @@ Bytes ReadFileBytes(const std::string& path) {
   return Bytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
+bool WriteFileText(const std::string& path, std::string_view bytes) {
+  return WriteFileBytes(path, Bytes(bytes.begin(), bytes.end()));
+}
+
+std::string ReadFileText(const std::string& path) {
+  const Bytes bytes = ReadFileBytes(path);
+  return std::string(bytes.begin(), bytes.end());
+}
+
 bool FileExistsOnHost(const std::string& path) {
   std::error_code error;
   return fs::exists(fs::symlink_status(path, error));

@@ -30,6 +30,8 @@ using Bytes = std::vector<std::uint8_t>;
 
 bool WriteFileBytes(const std::string& path, const Bytes& bytes);
 Bytes ReadFileBytes(const std::string& path);  // empty when missing
+bool WriteFileText(const std::string& path, std::string_view bytes);
+std::string ReadFileText(const std::string& path);  // empty when missing
 bool FileExistsOnHost(const std::string& path);
 bool MakeHostDirectory(const std::string& path);  // with parents
 

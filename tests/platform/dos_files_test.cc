@@ -20,10 +20,10 @@ namespace qwk {
 namespace {
 
 using test::DriveTest;
-using test::HostExists;
-using test::MakeDirs;
-using test::ReadBytes;
-using test::WriteBytes;
+using test::FileExistsOnHost;
+using test::MakeHostDirectory;
+using test::ReadFileText;
+using test::WriteFileText;
 
 std::span<const std::uint8_t> BytesOf(std::string_view text) {
   return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
@@ -71,9 +71,9 @@ class FileTest : public DriveTest {
  protected:
   void SetUp() override {
     DriveTest::SetUp();
-    ASSERT_TRUE(MakeDirs(OnC("bbs")));
-    ASSERT_TRUE(WriteBytes(OnC("bbs/STATUS.DAT"), "0123456789"));
-    ASSERT_TRUE(WriteBytes(OnC("bbs/READONLY.DAT"), "kept"));
+    ASSERT_TRUE(MakeHostDirectory(OnC("bbs")));
+    ASSERT_TRUE(WriteFileText(OnC("bbs/STATUS.DAT"), "0123456789"));
+    ASSERT_TRUE(WriteFileText(OnC("bbs/READONLY.DAT"), "kept"));
     ASSERT_EQ(::chmod(OnC("bbs/READONLY.DAT").c_str(), 0444), 0);
   }
   void TearDown() override {
@@ -130,8 +130,8 @@ TEST_F(FileTest, OpenHonoursTheAccessBitsAndTheReadOnlyAttribute) {
       EXPECT_EQ(handle, -1);
     }
   }
-  EXPECT_FALSE(HostExists(OnC("bbs/MBOARDS.DAT")));  // open never creates
-  EXPECT_EQ(ReadBytes(OnC("bbs/READONLY.DAT")), "kept");
+  EXPECT_FALSE(FileExistsOnHost(OnC("bbs/MBOARDS.DAT")));  // open never creates
+  EXPECT_EQ(ReadFileText(OnC("bbs/READONLY.DAT")), "kept");
 }
 
 TEST_F(FileTest, ReadsWholeRecordsAndReportsAShortOne) {
@@ -172,7 +172,7 @@ TEST_F(FileTest, WritesInPlaceAndGrowsTheFileAtTheEnd) {
   ASSERT_EQ(DosFileSize(handle, size), 0);
   EXPECT_EQ(size, 14u);
   ASSERT_EQ(Close(handle), 0);
-  EXPECT_EQ(ReadBytes(OnC("bbs/STATUS.DAT")), std::string("01ab456789\0\0yz", 14));
+  EXPECT_EQ(ReadFileText(OnC("bbs/STATUS.DAT")), std::string("01ab456789\0\0yz", 14));
 }
 
 // The position moves on by the bytes that really moved: reads without a seek
@@ -195,7 +195,7 @@ TEST_F(FileTest, ThePositionFollowsWhatMovedAndBelongsToItsHandle) {
   EXPECT_EQ(std::string(record.begin(), record.end()), "0123");
   EXPECT_EQ(Close(handle), 0);
   EXPECT_EQ(Close(other), 0);
-  EXPECT_EQ(ReadBytes(OnC("bbs/STATUS.DAT")), "0123456789ab");
+  EXPECT_EQ(ReadFileText(OnC("bbs/STATUS.DAT")), "0123456789ab");
 }
 
 TEST_F(FileTest, ReadingAWriteOnlyHandleAndWritingAReadOnlyOneAreRefused) {
@@ -208,7 +208,7 @@ TEST_F(FileTest, ReadingAWriteOnlyHandleAndWritingAReadOnlyOneAreRefused) {
   EXPECT_EQ(DosWrite(reader, BytesOf("zz"), transferred), 5);
   EXPECT_EQ(transferred, 0u);
   EXPECT_EQ(DosRead(writer, buffer, transferred), 5);
-  EXPECT_EQ(ReadBytes(OnC("bbs/STATUS.DAT")), "0123456789");
+  EXPECT_EQ(ReadFileText(OnC("bbs/STATUS.DAT")), "0123456789");
 }
 
 TEST_F(FileTest, AFullDeviceGivesAShortWrite) {
@@ -242,7 +242,7 @@ bool WritesAreShortUnderASizeLimit() {
 
 TEST_F(FileTest, AWriteThatDoesNotFitWholeIsShort) {
   EXPECT_EXIT(std::exit(WritesAreShortUnderASizeLimit() ? 0 : 1), ::testing::ExitedWithCode(0), "");
-  EXPECT_EQ(ReadBytes(OnC("bbs/STATUS.DAT")), "01234567ABCD");
+  EXPECT_EQ(ReadFileText(OnC("bbs/STATUS.DAT")), "01234567ABCD");
 }
 
 TEST_F(FileTest, HandlesThisLayerDidNotOpenAreBad) {
@@ -262,7 +262,7 @@ TEST_F(FileTest, HandlesThisLayerDidNotOpenAreBad) {
     EXPECT_EQ(DosFileSize(bad, size), 6);
     EXPECT_EQ(DosClose(bad), 6);
   }
-  EXPECT_EQ(ReadBytes(OnC("bbs/STATUS.DAT")), "0123456789");
+  EXPECT_EQ(ReadFileText(OnC("bbs/STATUS.DAT")), "0123456789");
 }
 
 TEST_F(FileTest, NoFreeHandleIsFour) {

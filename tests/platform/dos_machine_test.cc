@@ -2,16 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/harness/saved_state.h"
+
 namespace qwk {
 namespace {
 
 class MachineTest : public ::testing::Test {
- protected:
-  void SetUp() override { saved_ = Machine; }
-  void TearDown() override { Machine = saved_; }
-
  private:
-  DosMachine saved_;
+  test::SavedState<DosMachine> saved_{Machine};
 };
 
 std::uint8_t SwapCase(std::uint8_t ch) {

@@ -14,9 +14,9 @@
 namespace qwk {
 namespace {
 
-using test::MakeDirs;
-using test::ScratchDir;
-using test::WriteBytes;
+using test::MakeHostDirectory;
+using test::TempDir;
+using test::WriteFileText;
 
 std::string HostCwd() {
   char buffer[4096];
@@ -53,9 +53,9 @@ std::string Describe(const DriveTable& table) {
 }
 
 TEST(DriveTable, ParsesGoodTablesAndNamesTheFaultOfBadOnes) {
-  ScratchDir scratch;
-  ASSERT_TRUE(MakeDirs(scratch / "c") && MakeDirs(scratch / "d"));
-  ASSERT_TRUE(WriteBytes(scratch / "file", "x"));
+  TempDir scratch;
+  ASSERT_TRUE(MakeHostDirectory(scratch / "c") && MakeHostDirectory(scratch / "d"));
+  ASSERT_TRUE(WriteFileText(scratch / "file", "x"));
   ASSERT_EQ(::symlink((scratch / "d").c_str(), (scratch / "link").c_str()), 0);
   // The roots are compared with the host's working directory, so they are
   // kept as the host spells them, links resolved.
@@ -103,7 +103,7 @@ TEST(DriveTable, ParsesGoodTablesAndNamesTheFaultOfBadOnes) {
 }
 
 TEST(DriveTable, CurrentDriveIsCWhenPresentElseTheFirst) {
-  ScratchDir scratch;
+  TempDir scratch;
   DriveTable table;
   std::string error;
   ASSERT_TRUE(ParseDriveTable("E=/;D=" + scratch.Path(), table, error)) << error;
@@ -183,7 +183,7 @@ TEST(StartDirectory, TakesTheLongestRootOnComponentBoundaries) {
 // case runs in a child process of its own.
 class InitDrivesTest : public ::testing::Test {
  protected:
-  ScratchDir scratch_;
+  TempDir scratch_;
 };
 
 // Run in a child process: starts in `directory` with QWKCONV_DRIVES unset
@@ -205,7 +205,7 @@ bool StartsOnTheHostRoot(const std::string& directory, const char* variable) {
 }
 
 TEST_F(InitDrivesTest, DefaultTableIsTheHostRootWithTheWorkingDirectoryCurrent) {
-  ASSERT_TRUE(MakeDirs(scratch_ / "Node1"));
+  ASSERT_TRUE(MakeHostDirectory(scratch_ / "Node1"));
   EXPECT_EXIT(std::exit(StartsOnTheHostRoot(scratch_ / "Node1", nullptr) ? 0 : 1),
               ::testing::ExitedWithCode(0), "");
   EXPECT_EXIT(std::exit(StartsOnTheHostRoot(scratch_ / "Node1", "") ? 0 : 1),
@@ -213,7 +213,7 @@ TEST_F(InitDrivesTest, DefaultTableIsTheHostRootWithTheWorkingDirectoryCurrent) 
 }
 
 TEST_F(InitDrivesTest, StartsInTheWorkingDirectoryOfTheTable) {
-  ASSERT_TRUE(MakeDirs(scratch_ / "bbs/node1"));
+  ASSERT_TRUE(MakeHostDirectory(scratch_ / "bbs/node1"));
   const std::string table = "C=" + (scratch_ / "bbs") + ";D=" + scratch_.Path();
   EXPECT_EXIT(
       {
@@ -231,8 +231,9 @@ TEST_F(InitDrivesTest, StartsInTheWorkingDirectoryOfTheTable) {
 }
 
 TEST_F(InitDrivesTest, RefusesABadTableOrAWorkingDirectoryItCannotName) {
-  ASSERT_TRUE(MakeDirs(scratch_ / "bbs/node1") && MakeDirs(scratch_ / "bbs/NODE1"));
-  ASSERT_TRUE(MakeDirs(scratch_ / "other"));
+  ASSERT_TRUE(MakeHostDirectory(scratch_ / "bbs/node1") &&
+              MakeHostDirectory(scratch_ / "bbs/NODE1"));
+  ASSERT_TRUE(MakeHostDirectory(scratch_ / "other"));
   struct Case {
     const char* name;
     std::string table;

@@ -14,9 +14,9 @@ namespace qwk {
 namespace {
 
 using test::DriveTest;
-using test::HostExists;
-using test::MakeDirs;
-using test::WriteBytes;
+using test::FileExistsOnHost;
+using test::MakeHostDirectory;
+using test::WriteFileText;
 
 // ---- Canonical DOS paths ---------------------------------------------------
 
@@ -25,7 +25,7 @@ class PathTest : public DriveTest {
   void SetUp() override {
     DriveTest::SetUp();
     Drives.drives[2].currentDir = "BBS\\NODE1";
-    ASSERT_TRUE(MakeDirs(scratch_ / "d"));
+    ASSERT_TRUE(MakeHostDirectory(scratch_ / "d"));
     Map(3, scratch_ / "d", "DATA");
   }
 };
@@ -71,12 +71,13 @@ TEST_F(PathTest, CanonicalFormResolvesDotsAgainstEachDrive) {
 // ---- Finding host files ----------------------------------------------------
 
 TEST_F(DriveTest, FindsEveryComponentWhateverItsCase) {
-  ASSERT_TRUE(MakeDirs(OnC("Bbs/node1")) && MakeDirs(OnC("three")) && MakeDirs(OnC("one")));
+  ASSERT_TRUE(MakeHostDirectory(OnC("Bbs/node1")) && MakeHostDirectory(OnC("three")) &&
+              MakeHostDirectory(OnC("one")));
   for (const char* name : {"STATUS.DAT", "status.dat", "Status.Dat"}) {
-    ASSERT_TRUE(WriteBytes(OnC("three/") + name, name));
+    ASSERT_TRUE(WriteFileText(OnC("three/") + name, name));
   }
-  ASSERT_TRUE(WriteBytes(OnC("one/status.dat"), "one"));
-  ASSERT_TRUE(WriteBytes(OnC("Bbs/node1/MBOARDS.DAT"), "boards"));
+  ASSERT_TRUE(WriteFileText(OnC("one/status.dat"), "one"));
+  ASSERT_TRUE(WriteFileText(OnC("Bbs/node1/MBOARDS.DAT"), "boards"));
   struct Case {
     const char* name;
     std::string_view path;
@@ -108,7 +109,7 @@ TEST_F(DriveTest, FindsEveryComponentWhateverItsCase) {
 }
 
 TEST_F(DriveTest, DotDotNeverLeavesTheDrive) {
-  ASSERT_TRUE(WriteBytes(scratch_ / "OUTSIDE.DAT", "not on any drive"));
+  ASSERT_TRUE(WriteFileText(scratch_ / "OUTSIDE.DAT", "not on any drive"));
   std::string host;
   EXPECT_EQ(ResolveHostPath("C:\\..\\OUTSIDE.DAT", host), 2);
   EXPECT_EQ(host, OnC("OUTSIDE.DAT"));
@@ -128,7 +129,7 @@ TEST_F(DriveTest, BrokenLinkOnTheWayIsAMissingDirectory) {
 // ---- Drives and current directories ------------------------------------------
 
 TEST_F(DriveTest, SelectAndReportOnlyDrivesInTheTable) {
-  ASSERT_TRUE(MakeDirs(scratch_ / "d"));
+  ASSERT_TRUE(MakeHostDirectory(scratch_ / "d"));
   Map(3, scratch_ / "d", "WORK");
   Text directory = "unchanged";
   EXPECT_FALSE(DosSelectDrive(4));
@@ -148,11 +149,12 @@ TEST_F(DriveTest, SelectAndReportOnlyDrivesInTheTable) {
 }
 
 TEST_F(DriveTest, ChangeDirectoryKeepsEachDrivesOwnDirectory) {
-  ASSERT_TRUE(MakeDirs(OnC("Bbs/Node1")) && MakeDirs(scratch_ / "d/data"));
-  ASSERT_TRUE(WriteBytes(OnC("Bbs/STATUS.DAT"), "x"));
+  ASSERT_TRUE(MakeHostDirectory(OnC("Bbs/Node1")) && MakeHostDirectory(scratch_ / "d/data"));
+  ASSERT_TRUE(WriteFileText(OnC("Bbs/STATUS.DAT"), "x"));
   Map(3, scratch_ / "d");
   const std::string longName(63, 'L');
-  ASSERT_TRUE(MakeDirs(OnC(longName)) && MakeDirs(OnC(longName.substr(1) + "/M")));
+  ASSERT_TRUE(MakeHostDirectory(OnC(longName)) &&
+              MakeHostDirectory(OnC(longName.substr(1) + "/M")));
 
   const std::string longPath = "C:\\" + longName;
   const std::string deepPath = "C:\\" + longName.substr(1) + "\\M";  // 64 characters
@@ -187,8 +189,8 @@ TEST_F(DriveTest, ChangeDirectoryKeepsEachDrivesOwnDirectory) {
 }
 
 TEST_F(DriveTest, MakeDirectoryCreatesTheNameAsGivenOnce) {
-  ASSERT_TRUE(MakeDirs(OnC("bbs")) && MakeDirs(OnC("qwk")));
-  ASSERT_TRUE(WriteBytes(OnC("bbs/FILE"), "x"));
+  ASSERT_TRUE(MakeHostDirectory(OnC("bbs")) && MakeHostDirectory(OnC("qwk")));
+  ASSERT_TRUE(WriteFileText(OnC("bbs/FILE"), "x"));
   Drives.drives[2].currentDir = "BBS";
   struct Case {
     const char* name;
@@ -212,35 +214,35 @@ TEST_F(DriveTest, MakeDirectoryCreatesTheNameAsGivenOnce) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(DosMakeDirectory(c.path), c.result);
     if (*c.made != '\0') {
-      EXPECT_TRUE(HostExists(OnC(c.made)));
+      EXPECT_TRUE(FileExistsOnHost(OnC(c.made)));
     }
   }
-  EXPECT_FALSE(HostExists(OnC("bbs/qwk")));
-  EXPECT_FALSE(HostExists(OnC("NOPE")));
-  EXPECT_FALSE(HostExists(OnC("bbs/QWK2")));
+  EXPECT_FALSE(FileExistsOnHost(OnC("bbs/qwk")));
+  EXPECT_FALSE(FileExistsOnHost(OnC("NOPE")));
+  EXPECT_FALSE(FileExistsOnHost(OnC("bbs/QWK2")));
   EXPECT_TRUE(Drives.drives[2].currentDir == "BBS");
 }
 
 TEST_F(DriveTest, MakeDirectoryRefusesWhatCouldNeverBeEntered) {
   const std::string fits(63, 'A');
   EXPECT_EQ(DosMakeDirectory("C:\\" + fits), 0);
-  EXPECT_TRUE(HostExists(OnC(fits)));
+  EXPECT_TRUE(FileExistsOnHost(OnC(fits)));
   EXPECT_EQ(DosMakeDirectory("C:\\" + fits + "B"), 3);
-  EXPECT_FALSE(HostExists(OnC(fits + "B")));
+  EXPECT_FALSE(FileExistsOnHost(OnC(fits + "B")));
   EXPECT_EQ(DosMakeDirectory("C:\\" + fits.substr(2) + "\\B"), 3);
 }
 
 // ---- Attributes --------------------------------------------------------------
 
 TEST_F(DriveTest, AttributesOfFilesDirectoriesAndDevices) {
-  ASSERT_TRUE(MakeDirs(OnC("dir")));
+  ASSERT_TRUE(MakeHostDirectory(OnC("dir")));
   const struct {
     const char* name;
     ::mode_t mode;
   } files[] = {{"plain", 0644},      {"readonly", 0444}, {"execonly", 0555},
                {"ownerwrite", 0200}, {"nothing", 0000},  {"otherwrite", 0442}};
   for (const auto& f : files) {
-    ASSERT_TRUE(WriteBytes(OnC(f.name), "x"));
+    ASSERT_TRUE(WriteFileText(OnC(f.name), "x"));
     ASSERT_EQ(::chmod(OnC(f.name).c_str(), f.mode), 0);
   }
   ASSERT_EQ(::mkfifo(OnC("pipe").c_str(), 0644), 0);
@@ -282,7 +284,7 @@ TEST_F(DriveTest, FileThisProcessMayNotWriteIsReadOnly) {
   // The group may write it, its owner and everyone else may not. The check
   // runs in a child that is not the superuser, since the superuser may write
   // every file with a write bit.
-  ASSERT_TRUE(WriteBytes(OnC("theirs"), "x"));
+  ASSERT_TRUE(WriteFileText(OnC("theirs"), "x"));
   ASSERT_EQ(::chmod(OnC("theirs").c_str(), 0464), 0);
   ASSERT_EQ(::chmod(scratch_.Path().c_str(), 0755), 0);
   EXPECT_EXIT(

@@ -11,6 +11,7 @@
 #include "run/guard.h"
 #include "run/settings.h"
 #include "store/board_rec.h"
+#include "tests/harness/saved_state.h"
 
 namespace qwk {
 namespace {
@@ -18,15 +19,13 @@ namespace {
 class ExpandPathTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    saved_ = Drives;
     Drives = DriveTable{};
     Drives.drives[2] = {true, "/", "BBS\\NODE1"};
     Drives.drives[3] = {true, "/", "MAIL"};
     Drives.drives[4] = {true, "/", ""};
     Drives.currentDrive = 2;
   }
-  void TearDown() override { Drives = saved_; }
-  DriveTable saved_;
+  test::SavedState<DriveTable> saved_{Drives};
 };
 
 TEST_F(ExpandPathTest, MakesEveryAnswerAFullPath) {

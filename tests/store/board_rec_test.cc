@@ -10,7 +10,7 @@
 #include "store/record_field.h"
 #include "store/record_file.h"
 #include "tests/store/store_fixture.h"
-#include "tests/util/case_name.h"
+#include "tests/harness/case_name.h"
 
 namespace qwk {
 namespace {

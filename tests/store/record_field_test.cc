@@ -1,5 +1,5 @@
 #include "store/record_field.h"
-#include "tests/util/case_name.h"
+#include "tests/harness/case_name.h"
 
 #include <gtest/gtest.h>
 

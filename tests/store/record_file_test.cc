@@ -8,7 +8,7 @@
 
 #include "platform/dos_files.h"
 #include "tests/store/store_fixture.h"
-#include "tests/util/case_name.h"
+#include "tests/harness/case_name.h"
 
 namespace qwk {
 namespace {

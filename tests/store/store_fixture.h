@@ -13,6 +13,7 @@
 #include "platform/drives.h"
 #include "store/record_file.h"
 #include "tests/harness/fixtures.h"
+#include "tests/harness/saved_state.h"
 
 namespace qwk::test {
 
@@ -33,11 +34,6 @@ class StoreTest : public ::testing::Test {
   static constexpr std::uint8_t kCallerMode = 0x42;
 
   void SetUp() override {
-    savedDrives_ = Drives;
-    savedOpenMode_ = OpenMode;
-    savedReadMode_ = ReadShareMode;
-    savedWriteMode_ = WriteShareMode;
-    ASSERT_FALSE(temp_.Path().empty());
     ASSERT_TRUE(MakeHostDirectory(temp_ / "c"));
     ASSERT_TRUE(MakeHostDirectory(temp_ / "d"));
     Drives = DriveTable{};
@@ -48,13 +44,6 @@ class StoreTest : public ::testing::Test {
     ReadShareMode = 0;
     WriteShareMode = 2;
   }
-  void TearDown() override {
-    Drives = savedDrives_;
-    OpenMode = savedOpenMode_;
-    ReadShareMode = savedReadMode_;
-    WriteShareMode = savedWriteMode_;
-  }
-
   // Host paths below the roots of drives C and D.
   std::string OnC(std::string_view relative) const {
     return temp_ / ("c/" + std::string(relative));
@@ -66,10 +55,8 @@ class StoreTest : public ::testing::Test {
   TempDir temp_;
 
  private:
-  DriveTable savedDrives_;
-  std::uint8_t savedOpenMode_ = 0;
-  std::uint8_t savedReadMode_ = 0;
-  std::uint8_t savedWriteMode_ = 0;
+  SavedState<DriveTable, std::uint8_t, std::uint8_t, std::uint8_t> saved_{
+      Drives, OpenMode, ReadShareMode, WriteShareMode};
 };
 
 }  // namespace qwk::test

@@ -11,8 +11,9 @@
 #include <string_view>
 
 #include "platform/drive_table.h"
+#include "tests/harness/case_name.h"
 #include "tests/harness/fixtures.h"
-#include "tests/util/case_name.h"
+#include "tests/harness/saved_state.h"
 
 namespace qwk {
 namespace {
@@ -115,7 +116,6 @@ constexpr int kDriveD = 3;
 class DriveFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    saved_ = Drives;
     ASSERT_TRUE(test::MakeHostDirectory(root_ / "c/BBS/NODE1"));
     ASSERT_TRUE(test::MakeHostDirectory(root_ / "d/DATA"));
     ASSERT_TRUE(test::WriteFileBytes(root_ / "c/BBS/MBOARDS.DAT", {1, 2, 3}));
@@ -129,15 +129,13 @@ class DriveFixture : public ::testing::Test {
     Drives.drives[kDriveC].currentDir = "BBS";
     Drives.drives[kDriveD].currentDir = "DATA";
   }
-  void TearDown() override { Drives = saved_; }
-
   std::string C(std::string_view relative) const { return root_ / ("c/" + std::string(relative)); }
   std::string D(std::string_view relative) const { return root_ / ("d/" + std::string(relative)); }
 
   test::TempDir root_;
 
  private:
-  DriveTable saved_;
+  test::SavedState<DriveTable> saved_{Drives};
 };
 
 struct PathCase {

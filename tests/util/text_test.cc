@@ -10,7 +10,8 @@
 #include <vector>
 
 #include "platform/dos_machine.h"
-#include "tests/util/case_name.h"
+#include "tests/harness/case_name.h"
+#include "tests/harness/saved_state.h"
 
 namespace qwk {
 namespace {
@@ -278,18 +279,13 @@ TEST(MoveBytesTest, OddLengthsAndOffsetsArriveWhole) {
   }
 }
 
-// The machine's country answer is faked; every test puts it back and leaves
-// the default table in force.
+// The machine's country answer is faked; every test puts it and the table
+// back as they were.
 class BuildUpperTableTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    saved_ = Machine;
     calls_.clear();
     UpperTable.fill(0);
-  }
-  void TearDown() override {
-    Machine = saved_;
-    UpperTable = DefaultUpperTable;
   }
 
   // A country that upper-cases nothing but marks what it was asked.
@@ -299,7 +295,8 @@ class BuildUpperTableTest : public ::testing::Test {
   }
 
   static std::vector<std::uint8_t> calls_;
-  DosMachine saved_;
+  test::SavedState<DosMachine, std::array<std::uint8_t, kUpperTableSize>> saved_{Machine,
+                                                                                 UpperTable};
 };
 
 std::vector<std::uint8_t> BuildUpperTableTest::calls_;
