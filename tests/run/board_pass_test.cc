@@ -5,7 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "tests/run/dialogue_fixture.h"
+#include "tests/harness/board_site.h"
 
 namespace qwk::test {
 namespace {
@@ -14,7 +14,7 @@ namespace {
 void StartBoardPass(Operator& op) {
   op.Press("(Y/N) ? ", "Y");
   AcceptSettings(op);
-  op.Press("Update QWK message board fields (Y/N) ? ", "Y");
+  op.Press(kUpdateBoardsPrompt, "Y");
 }
 
 std::string BoardPart(const std::string& screen) {
@@ -50,7 +50,7 @@ TEST(BoardPassTest, OldVersionSetsUpEveryBoard) {
   op.Answer("QWK Packet directory []: ", "");
   op.Answer("Maximum QWK messages total [2000]: ", "");
   op.Answer("Maximum QWK messages per section [2000]: ", "");
-  op.Press("Update QWK message board fields (Y/N) ? ", "Y");
+  op.Press(kUpdateBoardsPrompt, "Y");
   op.Answer("QWK Board Name (10 chars) [QWK000]: ", "");
   op.Answer("QWK Board Name (10 chars) [PROGRAMMIN]: ", "  my board name  ");
   op.Answer("QWK Board Name (10 chars) [CHAT]: ", "   ");
@@ -133,8 +133,8 @@ TEST(BoardPassTest, PartialRecordAtTheEndIsLeftAlone) {
     Operator op(site.Options());
     op.Press("(Y/N) ? ", "Y");
     AcceptSettings(op);
-    op.Press("Update QWK message board fields (Y/N) ? ", "Y");
-    for (std::size_t i = 0; i < c.records; ++i) op.Answer("QWK Board Name (10 chars) [", "");
+    op.Press(kUpdateBoardsPrompt, "Y");
+    for (std::size_t i = 0; i < c.records; ++i) op.Answer(kBoardNamePrompt, "");
     EXPECT_EQ(op.Finish(), 0) << c.name;
     const std::string part = BoardPart(op.Screen());
     EXPECT_NE(part.find("[> Reading C:\\BBS\\MBOARDS.DAT ...\n\n"), std::string::npos) << c.name;

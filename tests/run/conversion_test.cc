@@ -8,7 +8,7 @@
 #include <csignal>
 #include <thread>
 
-#include "tests/run/dialogue_fixture.h"
+#include "tests/harness/board_site.h"
 
 namespace qwk::test {
 namespace {
@@ -93,9 +93,9 @@ TEST(ConversionRunTest, NoColourAndDumbTerminalsGetTheSameTextWithoutSequences) 
     ASSERT_TRUE(op.Started());
     op.Press("(Y/N) ? ", "Y");
     AcceptSettings(op);
-    op.Press("Update QWK message board fields (Y/N) ? ", "Y");
-    op.Answer("QWK Board Name (10 chars) [", "");
-    op.Answer("QWK Board Name (10 chars) [", "FILES");
+    op.Press(kUpdateBoardsPrompt, "Y");
+    op.Answer(kBoardNamePrompt, "");
+    op.Answer(kBoardNamePrompt, "FILES");
     ASSERT_EQ(op.Finish(), 0) << op.Screen();
     const std::string raw = op.Session().Output();
     const SplitOutput split = SplitSequences(raw);
@@ -181,7 +181,7 @@ TEST(ConversionRunTest, KeepingEverySettingChangesOnlyTheVersionTag) {
   Operator op(site.Options());
   op.Press("(Y/N) ? ", "Y");
   AcceptSettings(op);
-  op.Press("Update QWK message board fields (Y/N) ? ", "N");
+  op.Press(kUpdateBoardsPrompt, "N");
   EXPECT_EQ(op.Finish(), 0);
   EXPECT_EQ(AfterIntroduction(op.Screen()), "Y\n\n\n" + KeptSettingsScreen());
   Bytes expected = file;
@@ -200,10 +200,10 @@ TEST(ConversionRunTest, AnyOtherVersionTagIsConvertedAndStamped) {
     ASSERT_TRUE(op.WaitFor("Board City, State [Springfield, IL]: ")) << version;
     op.Session().Type("\r");
     op.Answer("BBS QWK Packet Filename ID (8 chars) [SPRING]: ", "");
-    op.Answer("QWK Packet directory [", "");
+    op.Answer(kPacketDirPrompt, "");
     op.Answer("Maximum QWK messages total [500]: ", "");
     op.Answer("Maximum QWK messages per section [100]: ", "");
-    op.Press("Update QWK message board fields (Y/N) ? ", "n");
+    op.Press(kUpdateBoardsPrompt, "n");
     EXPECT_EQ(op.Finish(), 0) << version;
     EXPECT_EQ(GetText(site.Status(), at::kVersionTag), "2.6F") << version;
   }
@@ -228,7 +228,7 @@ TEST(ConversionRunTest, FailedSaveIsNotReportedAsSuccess) {
     site.WriteBoards(boards);
     Operator op(site.Options());
     op.Press("(Y/N) ? ", "Y");
-    ASSERT_TRUE(op.WaitFor("Board City, State ["));
+    ASSERT_TRUE(op.WaitFor(kCityPrompt));
     // The record has been loaded: now take the file away from the save.
     if (c.remove) {
       ASSERT_EQ(::unlink(site.StatusPath().c_str()), 0);
@@ -236,10 +236,10 @@ TEST(ConversionRunTest, FailedSaveIsNotReportedAsSuccess) {
       ASSERT_EQ(::chmod(site.StatusPath().c_str(), 0444), 0);
     }
     op.Session().Type("\r");
-    op.Answer("BBS QWK Packet Filename ID (8 chars) [", "");
-    op.Answer("QWK Packet directory [", "");
+    op.Answer(kPacketIdPrompt, "");
+    op.Answer(kPacketDirPrompt, "");
     KeepLimits(op);
-    op.Press("Update QWK message board fields (Y/N) ? ", c.boardPass ? "Y" : "N");
+    op.Press(kUpdateBoardsPrompt, c.boardPass ? "Y" : "N");
     if (c.boardPass) {
       op.Answer("QWK Board Name (10 chars) [QWK000]: ", "");
       op.Answer("QWK Board Name (10 chars) [QWK001]: ", "files");
@@ -277,7 +277,7 @@ TEST(ConversionRunTest, CtrlCAtAQuestionEndsWith255AndRestoresTheTerminal) {
   Operator op(site.Options());
   const std::string before = FreshTerminalModes();
   op.Press("(Y/N) ? ", "Y");
-  op.Answer("Board City, State [", "Somewhere");
+  op.Answer(kCityPrompt, "Somewhere");
   ASSERT_TRUE(op.WaitFor("BBS QWK Packet Filename ID"));
   op.Session().Type("\x03");
   EXPECT_EQ(op.Finish(), 255);
@@ -293,7 +293,7 @@ TEST(ConversionRunTest, TermAndHangupEndTheRunWithoutWriting) {
     site.WriteStatus(status);
     Operator op(site.Options());
     op.Press("(Y/N) ? ", "Y");
-    ASSERT_TRUE(op.WaitFor("Board City, State ["));
+    ASSERT_TRUE(op.WaitFor(kCityPrompt));
     op.Session().Signal(sig);
     EXPECT_EQ(op.Finish(), 255) << sig;
     EXPECT_EQ(site.Status(), status) << sig;
@@ -397,7 +397,7 @@ TEST(NetworkCheckRunTest, NetworkTypeIsSavedTrimmedAndUpperCased) {
     Operator op(site.Options());
     op.Press("(Y/N) ? ", "Y");
     AcceptSettings(op);
-    op.Press("Update QWK message board fields (Y/N) ? ", "N");
+    op.Press(kUpdateBoardsPrompt, "N");
     EXPECT_EQ(op.Finish(), 0) << c.name;
     Bytes expected = status;
     PutText(expected, at::kNetworkType, c.saved);

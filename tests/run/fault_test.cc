@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/run/dialogue_fixture.h"
+#include "tests/harness/board_site.h"
 
 namespace qwk::test {
 namespace {
@@ -51,7 +51,7 @@ std::vector<Bytes> NumberedBoards(std::size_t count, std::uint32_t seed = 0) {
 void RunPassOnTypeAhead(Operator& op, std::size_t boards) {
   op.Press("(Y/N) ? ", "Y");
   AcceptSettings(op);
-  op.Press("Update QWK message board fields (Y/N) ? ", "Y");
+  op.Press(kUpdateBoardsPrompt, "Y");
   ASSERT_TRUE(op.WaitFor("QWK Board Name (10 chars) [QWK000]: "));
   op.Session().Type(std::string(boards, '\r'));
 }
@@ -178,8 +178,8 @@ TEST(FaultTest, BoardWriteCutShortLeavesThatBoardAsItWas) {
   const std::unique_ptr<Operator> op = StartWithFileSizeLimit(site.Options(), kLimit);
   op->Press("(Y/N) ? ", "Y");
   AcceptSettings(*op);
-  op->Press("Update QWK message board fields (Y/N) ? ", "Y");
-  for (std::size_t i = 0; i <= kFailing; ++i) op->Answer("QWK Board Name (10 chars) [", "");
+  op->Press(kUpdateBoardsPrompt, "Y");
+  for (std::size_t i = 0; i <= kFailing; ++i) op->Answer(kBoardNamePrompt, "");
   EXPECT_EQ(op->Finish(), 101);
   const std::string screen = op->Screen();
   EXPECT_TRUE(HasRuntimeErrorReport(screen, 101)) << screen;
@@ -219,12 +219,12 @@ TEST(FaultTest, SaveOnAFullDiskIsReportedWithItsError) {
                                              : StartWithFileSizeLimit(site.Options(), 4096);
     op->Press("(Y/N) ? ", "Y");
     // /dev/full reads as zeros: a record of empty settings.
-    op->Answer("Board City, State [", "Shelbyville");
+    op->Answer(kCityPrompt, "Shelbyville");
     // The zeros hold no packet ID, and one is required; SPRING is the stored one.
-    op->Answer("BBS QWK Packet Filename ID (8 chars) [", "SPRING");
-    op->Answer("QWK Packet directory [", "");
+    op->Answer(kPacketIdPrompt, "SPRING");
+    op->Answer(kPacketDirPrompt, "");
     KeepLimits(*op);
-    op->Press("Update QWK message board fields (Y/N) ? ", "N");
+    op->Press(kUpdateBoardsPrompt, "N");
     EXPECT_EQ(op->Finish(), 101);
     const std::string screen = op->Screen();
     EXPECT_NE(screen.find("[> Writing STATUS.DAT configuration.\nError saving STATUS.DAT\n"),
@@ -297,11 +297,11 @@ TEST(FaultTest, SaveOnAFullFileSystemIsReportedWithItsError) {
   ASSERT_TRUE(disk.Fill());
   Operator op(site.Options());
   op.Press("(Y/N) ? ", "Y");
-  op.Answer("Board City, State [", "Shelbyville");
-  op.Answer("BBS QWK Packet Filename ID (8 chars) [", "");
-  op.Answer("QWK Packet directory [", "");
+  op.Answer(kCityPrompt, "Shelbyville");
+  op.Answer(kPacketIdPrompt, "");
+  op.Answer(kPacketDirPrompt, "");
   KeepLimits(op);
-  op.Press("Update QWK message board fields (Y/N) ? ", "N");
+  op.Press(kUpdateBoardsPrompt, "N");
   EXPECT_EQ(op.Finish(), 101);
   const std::string screen = op.Screen();
   EXPECT_NE(screen.find("[> Writing STATUS.DAT configuration.\nError saving STATUS.DAT\n"),
@@ -329,17 +329,17 @@ std::string SignalEnding(int signal) {
 // Every question of a run over two boards, in order, with the keys that
 // answer it and leave everything as it was.
 struct Question {
-  const char* prompt;
+  std::string_view prompt;
   const char* keys;
 };
 constexpr Question kQuestions[] = {
-    {"Do you wish to continue (Y/N) ? ", "Y"},
-    {"Board City, State [", "\r"},
-    {"BBS QWK Packet Filename ID (8 chars) [", "SPRING\r"},  // required after the reset
-    {"QWK Packet directory [", "\r"},
-    {"Maximum QWK messages total [", "\r"},
-    {"Maximum QWK messages per section [", "\r"},
-    {"Update QWK message board fields (Y/N) ? ", "Y"},
+    {kContinuePrompt, "Y"},
+    {kCityPrompt, "\r"},
+    {kPacketIdPrompt, "SPRING\r"},  // required after the reset
+    {kPacketDirPrompt, "\r"},
+    {kMaxTotalPrompt, "\r"},
+    {kMaxPerSectionPrompt, "\r"},
+    {kUpdateBoardsPrompt, "Y"},
     {"QWK Board Name (10 chars) [QWK000]: ", "\r"},
     {"QWK Board Name (10 chars) [QWK001]: ", "\r"},
 };
@@ -349,7 +349,7 @@ TEST(FaultTest, SignalAtAnyQuestionEndsTheRunAndWritesNothingMore) {
   const std::string freshModes = FreshTerminalModes();
   for (const SignalCase& sig : kSignals) {
     for (std::size_t at = 0; at < std::size(kQuestions); ++at) {
-      SCOPED_TRACE(std::string(sig.name) + " at \"" + kQuestions[at].prompt + "\"");
+      SCOPED_TRACE(std::string(sig.name) + " at \"" + std::string(kQuestions[at].prompt) + "\"");
       BoardSite site;
       const Bytes status = MakeStatus("2.6E");
       site.WriteStatus(status);

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "tests/run/dialogue_fixture.h"
+#include "tests/harness/board_site.h"
 
 namespace qwk::test {
 namespace {
@@ -63,7 +63,7 @@ TEST(InjectionTest, HostileBoardTitleAndAltNameShowAsGlyphs) {
   Operator op(site.Options());
   op.Press("(Y/N) ? ", "Y");
   AcceptSettings(op);
-  op.Press("Update QWK message board fields (Y/N) ? ", "Y");
+  op.Press(kUpdateBoardsPrompt, "Y");
   // The title's glyphs on one line, then the other name's, upper-cased and
   // cut to 10, as the offered name: escape is a left arrow, bell a bullet,
   // carriage return a note, backspace an inverse bullet, line feed an
@@ -89,9 +89,9 @@ TEST(InjectionTest, StoredSettingsShowAsGlyphsInTheirQuestions) {
   op.Press("(Y/N) ? ", "Y");
   op.Answer("Board City, State [Town\u2190[2J\u2022\u266a\u25d8]: ", "");
   op.Answer("BBS QWK Packet Filename ID (8 chars) [ID\u2190]2;x\u2022]: ", "");
-  op.Answer("QWK Packet directory [", "");
+  op.Answer(kPacketDirPrompt, "");
   KeepLimits(op);
-  op.Press("Update QWK message board fields (Y/N) ? ", "N");
+  op.Press(kUpdateBoardsPrompt, "N");
   EXPECT_EQ(op.Finish(), 0);
   EXPECT_EQ(ForeignControl(op.Session().Output()), "");
 }
@@ -104,12 +104,12 @@ TEST(InjectionTest, TypedGlyphOfAControlByteEchoesAsTheGlyph) {
   site.WriteStatus(status);
   Operator op(site.Options());
   op.Press("(Y/N) ? ", "Y");
-  op.Answer("Board City, State [", "Note\u266a\u2022Bell\u2190Esc");
+  op.Answer(kCityPrompt, "Note\u266a\u2022Bell\u2190Esc");
   ASSERT_TRUE(op.WaitFor("Note\u266a\u2022Bell\u2190Esc\n"));
-  op.Answer("BBS QWK Packet Filename ID (8 chars) [", "");
-  op.Answer("QWK Packet directory [", "");
+  op.Answer(kPacketIdPrompt, "");
+  op.Answer(kPacketDirPrompt, "");
   KeepLimits(op);
-  op.Press("Update QWK message board fields (Y/N) ? ", "N");
+  op.Press(kUpdateBoardsPrompt, "N");
   EXPECT_EQ(op.Finish(), 0);
   EXPECT_EQ(ForeignControl(op.Session().Output()), "");
   EXPECT_EQ(GetText(site.Status(), at::kCityState),

@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tests/run/dialogue_fixture.h"
+#include "tests/harness/board_site.h"
 
 namespace qwk::test {
 namespace {
@@ -180,8 +180,8 @@ class Model {
   Bytes& Status() { return scenario_.expectedStatus; }
   void Say(std::string story) { scenario_.story += story + "; "; }
   void Wait(std::string text) { scenario_.steps.push_back({std::move(text), ""}); }
-  void Type(std::string prompt, std::string keys) {
-    scenario_.steps.push_back({std::move(prompt), std::move(keys)});
+  void Type(std::string_view prompt, std::string keys) {
+    scenario_.steps.push_back({std::string(prompt), std::move(keys)});
   }
   // The question's text, with the offered value when the screen shows it
   // plainly.
@@ -259,14 +259,14 @@ class Model {
 
   void Converse() {
     if (random_.OneIn(15)) {
-      Type("Do you wish to continue (Y/N) ? ", random_.OneIn(2) ? "n" : "xN");
+      Type(kContinuePrompt, random_.OneIn(2) ? "n" : "xN");
       Wait("[> Aborted.\n");
       Say("declined");
       scenario_.exitCode = 1;
       Restore();
       return;
     }
-    Type("Do you wish to continue (Y/N) ? ", random_.OneIn(2) ? "y" : "\rY");
+    Type(kContinuePrompt, random_.OneIn(2) ? "y" : "\rY");
     Wait("[> Reading STATUS.DAT configuration.\n");
     // The network check normalises the type whatever comes after it.
     Store(Status(), at::kNetworkType, 20,
@@ -283,10 +283,10 @@ class Model {
     AskCity();
     AskPacketId();
     AskDirectory();
-    AskLimit("Maximum QWK messages total [", at::kQwkMaxTotal);
-    AskLimit("Maximum QWK messages per section [", at::kQwkMaxPerSection);
+    AskLimit(kMaxTotalPrompt, at::kQwkMaxTotal);
+    AskLimit(kMaxPerSectionPrompt, at::kQwkMaxPerSection);
     const bool pass = !random_.OneIn(4);
-    Type("Update QWK message board fields (Y/N) ? ",
+    Type(kUpdateBoardsPrompt,
          pass ? (random_.OneIn(2) ? "y" : "Y") : (random_.OneIn(2) ? "n" : "qN"));
     Say(pass ? "board pass" : "no board pass");
     if (pass) {
@@ -319,7 +319,7 @@ class Model {
         answer = Padded(random_, random_.Text(Typeable(), 1, 40));
         break;
     }
-    Type(Prompt("Board City, State [", current), Keys(answer) + "\r");
+    Type(Prompt(kCityPrompt, current), Keys(answer) + "\r");
     if (!Trim(answer).empty()) Store(Status(), at::kCityState, 32, Trim(answer));
   }
 
@@ -352,7 +352,7 @@ class Model {
           answer = Padded(random_, random_.Text(Typeable(), 1, 10));
           break;
       }
-      Type(Prompt("BBS QWK Packet Filename ID (8 chars) [", current), Keys(answer) + "\r");
+      Type(Prompt(kPacketIdPrompt, current), Keys(answer) + "\r");
       const std::string worked = Upper(Trim(answer));
       if (worked.empty() && current.empty()) {
         Say("empty packet ID refused");
@@ -435,7 +435,7 @@ class Model {
           break;
       }
       answer = Padded(random_, answer);
-      Type(Prompt("QWK Packet directory [", stored), Keys(answer) + "\r");
+      Type(Prompt(kPacketDirPrompt, stored), Keys(answer) + "\r");
       // Enter keeps the stored directory until an attempt has failed, then
       // names the current one.
       const std::string expanded =
@@ -458,7 +458,7 @@ class Model {
     }
   }
 
-  void AskLimit(const char* question, std::size_t offset) {
+  void AskLimit(std::string_view question, std::size_t offset) {
     if (old_) PutWord(Status(), offset, 2000);
     const std::uint16_t current = GetWord(Status(), offset);
     for (;;) {
@@ -504,7 +504,7 @@ class Model {
       const std::string current = Field(board, at::kQwkName, kBoardSize);
       std::string answer;
       if (random_.OneIn(2)) answer = Padded(random_, random_.Text(Typeable(), 1, 14));
-      Type(Prompt("QWK Board Name (10 chars) [", current), Keys(answer) + "\r");
+      Type(Prompt(kBoardNamePrompt, current), Keys(answer) + "\r");
       const std::string worked = Upper(Trim(answer));
       if (!worked.empty()) Store(board, at::kQwkName, 10, worked);
       std::copy(board.begin(), board.end(), file.begin() + i * kBoardSize);

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "tests/run/dialogue_fixture.h"
+#include "tests/harness/board_site.h"
 
 namespace qwk::test {
 namespace {
@@ -20,7 +20,7 @@ void Confirm(Operator& op) {
 }
 
 void FinishWithoutBoards(Operator& op) {
-  op.Press("Update QWK message board fields (Y/N) ? ", "N");
+  op.Press(kUpdateBoardsPrompt, "N");
   EXPECT_EQ(op.Finish(), 0);
 }
 
@@ -153,7 +153,7 @@ TEST(SettingsDialogueTest, AfterAFailedAttemptEnterStoresTheCurrentDirectory) {
     Operator op(site.Options());
     Confirm(op);
     KeepCityAndId(op);
-    op.Answer(std::string("QWK Packet directory [") + c.stored + "]: ", c.firstAnswer);
+    op.Answer(std::string(kPacketDirPrompt) + c.stored + "]: ", c.firstAnswer);
     op.Answer("QWK Packet directory [D:\\QWK\\]: ", "");
     KeepLimits(op);
     FinishWithoutBoards(op);
@@ -209,7 +209,7 @@ TEST(SettingsDialogueTest, ExactlyFortyCharactersIsStoredWhole) {
   Operator op(site.Options());
   Confirm(op);
   KeepCityAndId(op);
-  op.Answer("QWK Packet directory [", answer);
+  op.Answer(kPacketDirPrompt, answer);
   KeepLimits(op);
   FinishWithoutBoards(op);
   EXPECT_EQ(GetText(site.Status(), at::kQwkPacketDir), "C:" + answer + "\\");
@@ -239,7 +239,7 @@ TEST(SettingsDialogueTest, MessageLimitsOutsideAWordAreAskedAgain) {
     Operator op(site.Options());
     Confirm(op);
     KeepCityAndId(op);
-    op.Answer("QWK Packet directory [", "");
+    op.Answer(kPacketDirPrompt, "");
     std::string expectedLines;
     for (const std::string& answer : c.refused) {
       op.Answer("Maximum QWK messages total [500]: ", answer);
@@ -266,11 +266,11 @@ TEST(SettingsDialogueTest, PacketIdThatCannotNameAFileIsAskedAgainAtOnce) {
   site.WriteStatus(status);
   Operator op(site.Options());
   Confirm(op);
-  op.Answer("Board City, State [", "");
+  op.Answer(kCityPrompt, "");
   op.Answer("BBS QWK Packet Filename ID (8 chars) [SPRING]: ", "my bbs");
   op.Answer("BBS QWK Packet Filename ID (8 chars) [SPRING]: ", "..\\evil");
   op.Answer("BBS QWK Packet Filename ID (8 chars) [SPRING]: ", "fall");
-  op.Answer("QWK Packet directory [", "");
+  op.Answer(kPacketDirPrompt, "");
   KeepLimits(op);
   FinishWithoutBoards(op);
   const std::string refusal =
@@ -306,13 +306,13 @@ TEST(SettingsDialogueTest, EmptyPacketIdIsRefusedWhileNoneIsStored) {
     site.WriteStatus(status);
     Operator op(site.Options());
     Confirm(op);
-    op.Answer("Board City, State [", "");
+    op.Answer(kCityPrompt, "");
     op.Answer("BBS QWK Packet Filename ID (8 chars) []: ", "");
     ASSERT_TRUE(op.WaitFor("The packet ID may not be empty.\n")) << c.name;
     op.Answer("BBS QWK Packet Filename ID (8 chars) []: ", "   ");
     ASSERT_TRUE(op.WaitFor("The packet ID may not be empty.\n")) << c.name;
     op.Answer("BBS QWK Packet Filename ID (8 chars) []: ", "mybbs");
-    op.Answer("QWK Packet directory [", "");
+    op.Answer(kPacketDirPrompt, "");
     KeepLimits(op);
     FinishWithoutBoards(op);
     EXPECT_NE(SettingsPart(op.Screen())
@@ -339,7 +339,7 @@ TEST(SettingsDialogueTest, AnswersAreStoredAsTheFieldsHoldThem) {
   op.Answer("Board City, State [Springfield, IL]: ",
             "Llanfairpwllgwyngyll, Isle of Anglesey, Wales");          // cut to 32
   op.Answer("BBS QWK Packet Filename ID (8 chars) [SPRING]: ", "ab");  // shorter: bytes behind kept
-  op.Answer("QWK Packet directory [", "d:");  // drive D is not there: cannot be made
+  op.Answer(kPacketDirPrompt, "d:");  // drive D is not there: cannot be made
   op.Answer("QWK Packet directory [D:\\]: ", "\\");
   KeepLimits(op);
   FinishWithoutBoards(op);

@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "tests/run/dialogue_fixture.h"
+#include "tests/harness/board_site.h"
 
 namespace qwk::test {
 namespace {
@@ -41,8 +41,8 @@ const WayOut kWaysOut[] = {
     {"completion", WriteBoard,
      [](Operator& op) {
        ToTheBoardQuestion(op);
-       op.Press("Update QWK message board fields (Y/N) ? ", "Y");
-       op.Answer("QWK Board Name (10 chars) [", "");
+       op.Press(kUpdateBoardsPrompt, "Y");
+       op.Answer(kBoardNamePrompt, "");
      },
      0, "\r\n[> Writing STATUS.DAT configuration.\r\n\r\nConversion completed.\r\n"},
     {"STATUS.DAT not found", [](BoardSite&) {}, [](Operator& op) { op.Press("(Y/N) ? ", "Y"); }, 2,
@@ -59,20 +59,20 @@ const WayOut kWaysOut[] = {
      [](BoardSite& site) { site.WriteStatus(MakeStatus("2.6E")); },
      [](Operator& op) {
        ToTheBoardQuestion(op);
-       op.Press("Update QWK message board fields (Y/N) ? ", "Y");
+       op.Press(kUpdateBoardsPrompt, "Y");
      },
      2, " ...\r\n\r\n", "Runtime error 002 at "},
     {"save failed",
      [](BoardSite& site) { ASSERT_EQ(::symlink("/dev/full", site.StatusPath().c_str()), 0); },
      [](Operator& op) {
        ToTheBoardQuestion(op);
-       op.Press("Update QWK message board fields (Y/N) ? ", "N");
+       op.Press(kUpdateBoardsPrompt, "N");
      },
      101, "Error saving STATUS.DAT\r\n"},
     {"Ctrl-C at a question", WriteBoard,
      [](Operator& op) {
        op.Press("(Y/N) ? ", "Y");
-       op.Press("Board City, State [", "Spring\x03");
+       op.Press(kCityPrompt, "Spring\x03");
      },
      255, "^C\r\n"},
     {"Ctrl-C at a yes/no question", WriteBoard, [](Operator& op) { op.Press("(Y/N) ? ", "\x03"); },
@@ -80,8 +80,8 @@ const WayOut kWaysOut[] = {
     {"SIGTERM in the board pass", WriteBoard,
      [](Operator& op) {
        ToTheBoardQuestion(op);
-       op.Press("Update QWK message board fields (Y/N) ? ", "Y");
-       ASSERT_TRUE(op.WaitFor("QWK Board Name (10 chars) ["));
+       op.Press(kUpdateBoardsPrompt, "Y");
+       ASSERT_TRUE(op.WaitFor(kBoardNamePrompt));
        op.Session().Signal(SIGTERM);
      },
      255, "^C\r\n"},

@@ -25,14 +25,14 @@ void ConvertSample(const BoardSite& site, std::string_view maxTotal,
                    const std::vector<std::string_view>& typedNames) {
   Operator op(site.Options());
   ASSERT_TRUE(op.Started());
-  op.Press("Do you wish to continue (Y/N) ? ", "y");
+  op.Press(kContinuePrompt, "y");
   op.Answer("Board City, State []: ", "Millbrook, VT");
   op.Answer("BBS QWK Packet Filename ID (8 chars) []: ", "millbrk");
   op.Answer("QWK Packet directory []: ", "qwk");
   op.Answer("Maximum QWK messages total [2000]: ", maxTotal);
   op.Answer("Maximum QWK messages per section [2000]: ", "");
-  op.Press("Update QWK message board fields (Y/N) ? ", "y");
-  for (std::string_view name : typedNames) op.Answer("QWK Board Name (10 chars) [", name);
+  op.Press(kUpdateBoardsPrompt, "y");
+  for (std::string_view name : typedNames) op.Answer(kBoardNamePrompt, name);
   ASSERT_TRUE(op.WaitFor("Conversion completed.")) << op.Screen();
   ASSERT_EQ(op.Finish(), 0);
 }

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "tests/harness/pty_session.h"
-#include "tests/run/dialogue_fixture.h"
+#include "tests/harness/board_site.h"
 
 namespace qwk::test {
 

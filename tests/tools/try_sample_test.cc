@@ -36,14 +36,14 @@ TEST(TrySampleTest, ConvertsACopyAndShowsWhatChanged) {
   ASSERT_TRUE(op.Started());
   ASSERT_TRUE(op.WaitFor("Version tag     2.6E\n")) << op.Screen();
   op.Press("Press Enter to start qwkconv ... ", "\r");
-  op.Press("Do you wish to continue (Y/N) ? ", "Y");
+  op.Press(kContinuePrompt, "Y");
   op.Answer("Board City, State []: ", "Millbrook, VT");
   op.Answer("BBS QWK Packet Filename ID (8 chars) []: ", "MILLBRK");
   op.Answer("QWK Packet directory []: ", "");
   op.Answer("Maximum QWK messages total [2000]: ", "");
   op.Answer("Maximum QWK messages per section [2000]: ", "");
-  op.Press("Update QWK message board fields (Y/N) ? ", "Y");
-  for (int board = 0; board < 12; ++board) op.Answer("QWK Board Name (10 chars) [", "");
+  op.Press(kUpdateBoardsPrompt, "Y");
+  for (int board = 0; board < 12; ++board) op.Answer(kBoardNamePrompt, "");
   ASSERT_TRUE(op.WaitFor("qwkconv ended with exit code 0.")) << op.Screen();
   EXPECT_EQ(op.Finish(), 0) << op.Screen();
   const std::string screen = op.Screen();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/harness/fixtures.h"
+#include "tests/harness/prompts.h"
 #include "tests/harness/pty_session.h"
 #include "tests/harness/record_layout.h"
 

@@ -1,4 +1,4 @@
-#include "tests/run/dialogue_fixture.h"
+#include "tests/harness/board_site.h"
 
 #include <gtest/gtest.h>
 
@@ -143,23 +143,23 @@ void Operator::Press(std::string_view prompt, std::string_view key) {
 namespace qwk::test {
 
 void KeepCityAndId(Operator& op) {
-  op.Answer("Board City, State [", "");
+  op.Answer(kCityPrompt, "");
   // Enter keeps a stored ID; a board that has none (always so after the reset
   // of an old version) must be given one.
-  ASSERT_TRUE(op.WaitFor("BBS QWK Packet Filename ID (8 chars) [")) << op.Screen();
+  ASSERT_TRUE(op.WaitFor(kPacketIdPrompt)) << op.Screen();
   ASSERT_TRUE(op.WaitFor("]: ")) << op.Screen();
   const bool none = op.Screen().ends_with("[]: ");
   op.Session().Type(none ? std::string(kGivenPacketId) + "\r" : std::string("\r"));
 }
 
 void KeepLimits(Operator& op) {
-  op.Answer("Maximum QWK messages total [", "");
-  op.Answer("Maximum QWK messages per section [", "");
+  op.Answer(kMaxTotalPrompt, "");
+  op.Answer(kMaxPerSectionPrompt, "");
 }
 
 void AcceptSettings(Operator& op) {
   KeepCityAndId(op);
-  op.Answer("QWK Packet directory [", "");
+  op.Answer(kPacketDirPrompt, "");
   KeepLimits(op);
 }
 
