@@ -56,10 +56,12 @@ int main(int argc, char** argv) {
     return *end;
   }
   std::string error;
-  if (!qwk::InitDrives(error)) {
+  std::string notice;
+  if (!qwk::InitDrives(error, notice)) {
     qwk::WriteStandardError("qwkconv: " + error + "\n");
     return qwk::kExitUsage;
   }
+  if (!notice.empty()) qwk::WriteStandardError("qwkconv: " + notice + "\n");
   qwk::BuildUpperTable();
   if (!qwk::ConsoleStart()) {
     // The run goes on and ends at its first console write with the report, as

@@ -9,7 +9,7 @@
 #include <span>
 #include <vector>
 
-#include "console/cp437.h"
+#include "platform/cp437.h"
 #include "console/keys.h"
 #include "console/terminal.h"
 #include "platform/dos_errors.h"

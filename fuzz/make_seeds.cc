@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/cp437.h"
+#include "platform/cp437.h"
 #include "store/board_rec.h"
 #include "store/status_rec.h"
 #include "tools/sample_board.h"

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/cp437.h"
+#include "platform/cp437.h"
 #include "fuzz/fuzz_support.h"
 
 namespace qwk::fuzz {

@@ -1,9 +1,13 @@
 #include "platform/drive_table.h"
 
+#include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 #include "base/ascii.h"
+#include "platform/dos_errors.h"
 #include "platform/host_entry.h"
+#include "platform/host_names.h"
 #include "platform/process.h"
 
 namespace qwk {
@@ -85,8 +89,14 @@ bool SetStartDirectory(DriveTable& table, std::string_view hostCwd, std::string&
     const std::size_t end = rest.find('/');
     const std::string_view name = rest.substr(0, end);
     if (!name.empty()) {
+      std::string dosName;
+      if (!DosNameOfHost(name, dosName)) {
+        error = "the working directory " + QuotedText(hostCwd) +
+                " cannot be named from DOS: " + QuotedText(name) + " has no code-page-437 form";
+        return false;
+      }
       if (!directory.empty()) directory += '\\';
-      directory += UpperAscii(name);
+      directory += DosUpperName(dosName);
     }
     if (end == std::string_view::npos) break;
     rest.remove_prefix(end + 1);
@@ -103,28 +113,141 @@ bool SetStartDirectory(DriveTable& table, std::string_view hostCwd, std::string&
   return true;
 }
 
-bool InitDrives(std::string& error) {
-  const char* variable = std::getenv("QWKCONV_DRIVES");
-  const std::string_view entries = (variable != nullptr && *variable != '\0') ? variable : "C=/";
-  DriveTable table;
-  if (!ParseDriveTable(entries, table, error)) return false;
-  std::string cwd;
-  std::string reason;
-  if (!HostWorkingDirectory(cwd, reason)) {
-    error = "the working directory cannot be read: " + reason;
-    return false;
+namespace {
+
+// BoardFileDir's text, as the record holds it (code page 437).
+std::string BoardFileDirOf(const std::string& record) {
+  const std::size_t length = static_cast<std::uint8_t>(record[kBoardFileDirOffset]);
+  const std::size_t room = kBoardFileDirEnd - kBoardFileDirOffset - 1;
+  return record.substr(kBoardFileDirOffset + 1, length < room ? length : room);
+}
+
+std::string ParentOf(const std::string& directory) {
+  const std::size_t slash = directory.rfind('/');
+  return slash == 0 || slash == std::string::npos ? "/" : directory.substr(0, slash);
+}
+
+// The host directory that the DOS components name below `root`, each looked
+// up as a DOS name; false when one is not a directory there.
+bool FollowComponents(const std::string& root, const std::vector<std::string>& components,
+                      std::string& host) {
+  host = root;
+  for (const std::string& name : components) {
+    std::string found;
+    if (FindHostEntry(host, name, found) != kNoError) return false;
+    host = HostJoin(host, found);
+    if (!IsHostDirectory(host)) return false;
   }
-  if (!SetStartDirectory(table, cwd, error)) return false;
+  return true;
+}
+
+}  // namespace
+
+FoundDrive FindBoardDrive(const std::string& boardDirectory) {
+  FoundDrive found;
+  std::string statusName;
+  if (FindHostEntry(boardDirectory, "STATUS.DAT", statusName) != kNoError) {
+    found.reason = "there is no STATUS.DAT in " + PrintableText(boardDirectory);
+    return found;
+  }
+  std::string record;
+  if (!ReadHostFileStart(HostJoin(boardDirectory, statusName), kStatusRecordSize, record)) {
+    found.reason = "STATUS.DAT holds no whole record";
+    return found;
+  }
+  const std::string boardDir = BoardFileDirOf(record);
+  const std::string shown = PrintableText(HostNameOfDos(boardDir));
+  if (boardDir.empty()) {
+    found.reason = "STATUS.DAT names no directory for the boards";
+    return found;
+  }
+  if (boardDir.size() < 3 || !IsAsciiLetter(boardDir[0]) || boardDir[1] != ':' ||
+      boardDir[2] != '\\') {
+    found.reason = "STATUS.DAT places the boards in " + shown + ", on no drive";
+    return found;
+  }
+
+  // MBOARDS.DAT is BoardFileDir and the file name joined as they stand, so
+  // what follows the last backslash is the front of the file's name.
+  const std::string_view path = std::string_view(boardDir).substr(3);
+  const std::size_t last = path.rfind('\\');
+  const std::string boardFile =
+      std::string(last == std::string_view::npos ? path : path.substr(last + 1)) + "MBOARDS.DAT";
+  std::vector<std::string> components;
+  bool named = true;
+  std::string_view rest = last == std::string_view::npos ? "" : path.substr(0, last);
+  while (!rest.empty() && named) {
+    const std::size_t end = rest.find('\\');
+    const std::string_view name = rest.substr(0, end);
+    // Only plain names lead somewhere one can tell from here.
+    named = !name.empty() && name != "." && name != "..";
+    components.emplace_back(name);
+    rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+  }
+
+  std::string withoutBoards;
+  for (std::string above = boardDirectory; named; above = ParentOf(above)) {
+    std::string directory;
+    if (FollowComponents(above, components, directory)) {
+      std::string name;
+      if (FindHostEntry(directory, boardFile, name) == kNoError &&
+          !IsHostDirectory(HostJoin(directory, name))) {
+        found.drive = AsciiUpper(boardDir[0]) - 'A';
+        found.hostRoot = above;
+        found.reason = "STATUS.DAT places the boards in " + shown;
+        return found;
+      }
+      if (withoutBoards.empty()) withoutBoards = above;
+    }
+    if (above == "/") break;
+  }
+  if (!withoutBoards.empty()) {
+    found.drive = AsciiUpper(boardDir[0]) - 'A';
+    found.hostRoot = withoutBoards;
+    found.reason = "STATUS.DAT places the boards in " + shown + ", which holds no MBOARDS.DAT";
+    return found;
+  }
+  found.reason = "STATUS.DAT places the boards in " + shown +
+                 ", which is found below no directory above this one";
+  return found;
+}
+
+bool InitDrives(std::string& error, std::string& notice, const std::string& startDirectory) {
+  notice.clear();
+  std::string start = startDirectory;
+  if (start.empty()) {
+    std::string reason;
+    if (!HostWorkingDirectory(start, reason)) {
+      error = "the working directory cannot be read: " + reason;
+      return false;
+    }
+  }
+  const char* variable = std::getenv("QWKCONV_DRIVES");
+  DriveTable table;
+  if (variable != nullptr && *variable != '\0') {
+    if (!ParseDriveTable(variable, table, error)) return false;
+  } else {
+    const FoundDrive found = FindBoardDrive(start);
+    Drive& drive = table.drives[found.drive];
+    drive.present = true;
+    drive.hostRoot = found.hostRoot;
+    table.currentDrive = found.drive;
+    notice = std::string("drive ") + DriveLetter(found.drive) + ": is " +
+             PrintableText(found.hostRoot) + " (" + found.reason +
+             "); set QWKCONV_DRIVES to choose";
+  }
+  if (!SetStartDirectory(table, start, error)) return false;
 
   // The DOS name of the start directory must lead back to it; a host name
   // holding a backslash, or a sibling differing only in case, would send
   // every later open to another directory.
   const Drive& current = table.drives[table.currentDrive];
   std::string host;
-  if (ResolveDriveComponents(current, current.currentDir, host) != 0 || !SameHostEntry(host, cwd)) {
-    error = "the working directory " + QuotedText(cwd) + " cannot be named on drive " +
-            DriveLetter(table.currentDrive) + ": " + PrintableText(current.currentDir) +
-            " leads to another directory";
+  if (ResolveDriveComponents(current, current.currentDir, host) != 0 ||
+      !SameHostEntry(host, start)) {
+    error = "the working directory " + QuotedText(start) + " cannot be named on drive " +
+            DriveLetter(table.currentDrive) + ": " +
+            PrintableText(HostNameOfDos(current.currentDir)) + " leads to another directory";
     return false;
   }
   Drives = table;

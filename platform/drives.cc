@@ -5,6 +5,7 @@
 #include "base/ascii.h"
 #include "platform/dos_errors.h"
 #include "platform/host_entry.h"
+#include "platform/host_names.h"
 
 namespace qwk {
 
@@ -52,7 +53,7 @@ int ResolveDriveComponents(const Drive& drive, std::string_view components, std:
     }
     std::string found;
     result = FindHostEntry(host, name, found);
-    host = HostJoin(host, result == 0 ? std::string_view(found) : name);
+    host = HostJoin(host, result == 0 ? found : HostNameOfDos(name));
   });
   return result;
 }
@@ -138,7 +139,7 @@ int DosChangeDirectory(std::string_view path) {
       !IsHostDirectory(host)) {
     return kPathNotFound;
   }
-  Drives.drives[drive].currentDir = UpperAscii(components);
+  Drives.drives[drive].currentDir = DosUpperName(components);
   return 0;
 }
 
@@ -164,7 +165,8 @@ int DosMakeDirectory(std::string_view path) {
   // A name that is there in any letter case is refused: DOS names do not
   // differ in case alone.
   if (lookup != kFileNotFound) return lookup == kPathNotFound ? kPathNotFound : kAccessDenied;
-  const int made = MakeHostDirectory(HostJoin(host, name));
+  // Made under the name as given, in UTF-8: C:\BBS\CAFÉ becomes the host's CAFÉ.
+  const int made = MakeHostDirectory(HostJoin(host, HostNameOfDos(name)));
   // Local remap after the errno table (DosErrorFromErrno): DOS answers a
   // failed make directory with 3 or 5 only, and a device failure as a
   // critical error.

@@ -11,23 +11,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "base/ascii.h"
 #include "platform/dos_errors.h"
 #include "platform/dos_files.h"
 #include "platform/drives.h"
+#include "platform/host_names.h"
 
 namespace qwk {
-namespace {
-
-bool SameLetters(std::string_view first, std::string_view second) {
-  if (first.size() != second.size()) return false;
-  for (std::size_t i = 0; i < first.size(); ++i) {
-    if (AsciiUpper(first[i]) != AsciiUpper(second[i])) return false;
-  }
-  return true;
-}
-
-}  // namespace
 
 std::string HostJoin(std::string_view directory, std::string_view name) {
   std::string path(directory);
@@ -36,10 +25,11 @@ std::string HostJoin(std::string_view directory, std::string_view name) {
   return path;
 }
 
-int FindHostEntry(const std::string& directory, std::string_view name, std::string& found) {
+int FindHostEntry(const std::string& directory, std::string_view dosName, std::string& found) {
+  const std::string exact = HostNameOfDos(dosName);
   struct stat info;
-  if (::lstat(HostJoin(directory, name).c_str(), &info) == 0) {
-    found.assign(name);
+  if (::lstat(HostJoin(directory, exact).c_str(), &info) == 0) {
+    found = exact;
     return kNoError;
   }
   if (errno != ENOENT) return DosErrorFromErrno(errno);
@@ -59,7 +49,10 @@ int FindHostEntry(const std::string& directory, std::string_view name, std::stri
     if (candidate == "." || candidate == "..") continue;
     // Several names that differ only in case: the first in byte order, so the
     // same DOS name always leads to the same host file.
-    if (SameLetters(candidate, name) && (!matched || candidate < std::string_view(found))) {
+    // A name with no code-page-437 form cannot be named from DOS at all.
+    std::string candidateDosName;
+    if (DosNameOfHost(candidate, candidateDosName) && SameDosName(candidateDosName, dosName) &&
+        (!matched || candidate < std::string_view(found))) {
       found.assign(candidate);
       matched = true;
     }
@@ -114,6 +107,30 @@ bool HostWorkingDirectory(std::string& path, std::string& reason) {
   }
   path = buffer.data();
   return true;
+}
+
+bool ReadHostFileStart(const std::string& path, std::size_t count, std::string& bytes) {
+  bytes.clear();
+  // Non-blocking, so that a FIFO in the file's place never holds the start-up.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return false;
+  struct stat info;
+  bool read = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+              static_cast<std::uint64_t>(info.st_size) >= count;
+  if (read) {
+    bytes.resize(count);
+    std::size_t done = 0;
+    while (done < count) {
+      const ssize_t got = ::pread(fd, bytes.data() + done, count - done, static_cast<off_t>(done));
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) break;
+      done += static_cast<std::size_t>(got);
+    }
+    read = done == count;
+  }
+  ::close(fd);
+  if (!read) bytes.clear();
+  return read;
 }
 
 bool SameHostEntry(const std::string& first, const std::string& second) {

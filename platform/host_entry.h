@@ -3,6 +3,7 @@
 // The host's file system seen one entry at a time, for the drive services and
 // the file handles of this layer. Every answer is 0 or a DOS result code.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -12,10 +13,11 @@ namespace qwk {
 // Joins a host directory and one name ("/" + "X" is "/X").
 std::string HostJoin(std::string_view directory, std::string_view name);
 
-// Looks for `name` in a host directory without regard to ASCII letter case:
-// the exact name first, else the first case-insensitive match in byte order.
-// 0 with the host's own spelling in `found`, 2 when nothing matches.
-int FindHostEntry(const std::string& directory, std::string_view name, std::string& found);
+// Looks for a DOS name (code page 437) in a host directory: the exact name
+// (its UTF-8 form) first, else the first entry in byte order whose
+// code-page-437 form is the same name by the DOS upper-case table. 0 with the
+// host's own spelling in `found`, 2 when nothing matches.
+int FindHostEntry(const std::string& directory, std::string_view dosName, std::string& found);
 
 bool IsHostDirectory(const std::string& path);
 
@@ -32,6 +34,10 @@ int MakeHostDirectory(const std::string& path);
 bool CanonicalHostDirectory(const std::string& path, std::string& canonical);
 
 bool HostWorkingDirectory(std::string& path, std::string& reason);
+
+// The first `count` bytes of an ordinary file, read only. False when it is
+// not an ordinary file, cannot be read or is shorter.
+bool ReadHostFileStart(const std::string& path, std::size_t count, std::string& bytes);
 
 // Both paths name the same host file (same device and inode).
 bool SameHostEntry(const std::string& first, const std::string& second);

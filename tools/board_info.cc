@@ -111,15 +111,34 @@ bool EnterBoardDirectory(Text directory, std::string& error) {
   return true;
 }
 
+bool IsDosDirectoryArgument(std::string_view arg) {
+  return (arg.size() >= 2 && arg[1] == ':') || arg.find('\\') != std::string_view::npos;
+}
+
+std::string HostPathOf(Text dosPath) {
+  if (dosPath.Empty()) return {};
+  // "C:\BBS\QWK\" names the directory C:\BBS\QWK; "C:\" stays the root.
+  if (dosPath.Length() > 3 && dosPath.Last() == '\\') dosPath.length--;
+  std::string host;
+  return ResolveHostPath(dosPath.View(), host) == 0 ? host : std::string();
+}
+
+bool IsConverted(const StatusRec& status) {
+  return UpperText(VersionTag(status)) == "2.6F";
+}
+
 bool ReadBoardInfo(BoardInfo& info, std::string& error) {
   // The open mode is process-wide: every open here is read only, and the
   // mode goes back to what it was.
   const std::uint8_t savedOpenMode = OpenMode;
   OpenMode = kReadOnlyOpenMode;
   info.statusFile = FullPath(StatusFileName());
+  info.statusHost = HostPathOf(info.statusFile);
   bool read = ReadStatus(info, error);
   if (read) {
+    info.packetDirHost = HostPathOf(QwkPacketDir(info.status));
     info.boardFile = FullPath(BoardFileName(info.status));
+    info.boardHost = HostPathOf(info.boardFile);
     read = ReadBoards(info, error);
   }
   OpenMode = savedOpenMode;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "store/board_rec.h"
@@ -15,12 +16,29 @@
 namespace qwk {
 
 struct BoardInfo {
-  Text statusFile;  // full DOS path of STATUS.DAT, as shown
+  // How the drive table was found from STATUS.DAT ("drive C: is /srv (...)");
+  // empty when QWKCONV_DRIVES gave it.
+  std::string drivesFound;
+  Text statusFile;         // full DOS path of STATUS.DAT, as shown
+  std::string statusHost;  // the host path it stands for
   StatusRec status;
-  Text boardFile;  // full DOS path of MBOARDS.DAT, from BoardFileName
+  std::string packetDirHost;  // the host directory of QwkPacketDir; empty when not there
+  Text boardFile;             // full DOS path of MBOARDS.DAT, from BoardFileName
+  std::string boardHost;
   std::vector<BoardRec> boards;
   std::uint32_t trailingBytes = 0;  // a partial record behind the last whole one
 };
+
+// A directory argument in DOS form (C:\BBS, \BBS): a drive and colon, or a
+// backslash. Anything else names a host directory (/srv/bbs, bbs).
+bool IsDosDirectoryArgument(std::string_view arg);
+
+// The host path a DOS path stands for; empty when nothing is there. A
+// directory may end in a backslash.
+std::string HostPathOf(Text dosPath);
+
+// "2.6F": the board has been converted.
+bool IsConverted(const StatusRec& status);
 
 // Makes the DOS directory the current drive and directory, as if the
 // operator had changed to it before running the conversion. An empty path

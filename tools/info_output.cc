@@ -6,7 +6,9 @@
 #include <span>
 #include <string_view>
 
-#include "console/cp437.h"
+#include "platform/cp437.h"
+#include "platform/drives.h"
+#include "platform/process.h"
 #include "util/text.h"
 
 namespace qwk {
@@ -56,6 +58,43 @@ void AddJsonChar(std::string& out, char ch) {
   } else {
     out += ch;
   }
+}
+
+// The host path beside a DOS path, so the operator sees which file it is.
+std::string WithHostPath(Text dosPath, const std::string& hostPath) {
+  if (dosPath.Empty()) return {};
+  return Utf8Text(dosPath) +
+         (hostPath.empty() ? " (does not exist)" : " (" + ShownHostPath(hostPath) + ")");
+}
+
+std::string DriveList() {
+  std::string list;
+  for (int drive = 0; drive < kDriveCount; ++drive) {
+    if (!Drives.drives[drive].present) continue;
+    if (!list.empty()) list += ", ";
+    list +=
+        std::string(1, DriveLetter(drive)) + ": " + ShownHostPath(Drives.drives[drive].hostRoot);
+  }
+  return list;
+}
+
+// A host path as a JSON string, shown as in the text; null when it is not there.
+std::string JsonHostString(const std::string& hostPath) {
+  return hostPath.empty() ? "null" : JsonUtf8String(ShownHostPath(hostPath));
+}
+
+std::string JsonDrives(bool found) {
+  std::string out =
+      std::string("  \"drives\": {\"found\": ") + (found ? "true" : "false") + ", \"table\": {";
+  bool first = true;
+  for (int drive = 0; drive < kDriveCount; ++drive) {
+    if (!Drives.drives[drive].present) continue;
+    out += first ? "" : ", ";
+    out += std::string("\"") + DriveLetter(drive) +
+           "\": " + JsonHostString(Drives.drives[drive].hostRoot);
+    first = false;
+  }
+  return out + "}},\n";
 }
 
 std::string BoardCount(std::size_t count) {
@@ -114,18 +153,23 @@ std::string JsonUtf8String(std::string_view text) {
 std::string InfoText(const BoardInfo& info) {
   const StatusRec& status = info.status;
   std::string out;
-  AddSetting(out, "STATUS.DAT", Utf8Text(info.statusFile));
-  AddSetting(out, "Version tag", Utf8Text(VersionTag(status)));
+  AddSetting(
+      out, "Drives",
+      DriveList() + (info.drivesFound.empty() ? " (QWKCONV_DRIVES)" : " (found from STATUS.DAT)"));
+  AddSetting(out, "STATUS.DAT", WithHostPath(info.statusFile, info.statusHost));
+  AddSetting(out, "Version tag",
+             Utf8Text(VersionTag(status)) + (IsConverted(status) ? "" : " (not converted yet)"));
   AddSetting(out, "City, state", Utf8Text(CityState(status)));
   AddSetting(out, "QWK packet ID", Utf8Text(QwkPacketId(status)));
-  AddSetting(out, "QWK packet dir", Utf8Text(QwkPacketDir(status)));
+  AddSetting(out, "QWK packet dir", WithHostPath(QwkPacketDir(status), info.packetDirHost));
   AddSetting(out, "QWK max total", Number(QwkMaxTotal(status)));
   AddSetting(out, "QWK max/section", Number(QwkMaxPerSection(status)));
   AddSetting(out, "Network type", Utf8Text(NetworkType(status)));
   AddSetting(out, "Multi-node", MultiNode(status) ? "on" : "off");
   AddSetting(out, "Node number", Number(NodeNumber(status)));
   out += '\n';
-  AddSetting(out, "MBOARDS.DAT", Utf8Text(info.boardFile) + ", " + BoardCount(info.boards.size()));
+  AddSetting(out, "MBOARDS.DAT",
+             WithHostPath(info.boardFile, info.boardHost) + ", " + BoardCount(info.boards.size()));
   out += "Record   Conf  QWK name    Title\n";
   for (std::size_t record = 0; record < info.boards.size(); ++record) {
     const BoardRec& board = info.boards[record];
@@ -149,12 +193,15 @@ std::string InfoText(const BoardInfo& info) {
 
 std::string InfoJson(const BoardInfo& info) {
   const StatusRec& status = info.status;
-  std::string out = "{\n  \"status\": {\n";
+  std::string out = "{\n" + JsonDrives(!info.drivesFound.empty()) + "  \"status\": {\n";
   out += "    \"file\": " + JsonString(info.statusFile) + ",\n";
+  out += "    \"hostFile\": " + JsonHostString(info.statusHost) + ",\n";
   out += "    \"versionTag\": " + JsonString(VersionTag(status)) + ",\n";
+  out += std::string("    \"converted\": ") + (IsConverted(status) ? "true" : "false") + ",\n";
   out += "    \"cityState\": " + JsonString(CityState(status)) + ",\n";
   out += "    \"qwkPacketId\": " + JsonString(QwkPacketId(status)) + ",\n";
   out += "    \"qwkPacketDir\": " + JsonString(QwkPacketDir(status)) + ",\n";
+  out += "    \"qwkPacketDirHost\": " + JsonHostString(info.packetDirHost) + ",\n";
   out += "    \"qwkMaxTotal\": " + Number(QwkMaxTotal(status)) + ",\n";
   out += "    \"qwkMaxPerSection\": " + Number(QwkMaxPerSection(status)) + ",\n";
   out += "    \"networkType\": " + JsonString(NetworkType(status)) + ",\n";
@@ -162,6 +209,7 @@ std::string InfoJson(const BoardInfo& info) {
   out += "    \"nodeNumber\": " + Number(NodeNumber(status)) + "\n";
   out += "  },\n  \"boards\": {\n";
   out += "    \"file\": " + JsonString(info.boardFile) + ",\n";
+  out += "    \"hostFile\": " + JsonHostString(info.boardHost) + ",\n";
   out += "    \"count\": " + Number(info.boards.size()) + ",\n";
   out += "    \"trailingBytes\": " + Number(info.trailingBytes) + ",\n";
   out += "    \"records\": [";

@@ -8,6 +8,7 @@
 
 #include "platform/arguments.h"
 #include "platform/drive_table.h"
+#include "platform/host_entry.h"
 #include "platform/process.h"
 #include "tools/board_check.h"
 #include "tools/board_info.h"
@@ -65,6 +66,7 @@ int main(int argc, char** argv) {
   bool haveDirectory = false;
   bool directoryTooLong = false;
   qwk::Text directory;
+  std::string hostDirectory;
   const std::string version = qwk::VersionText("qwkinfo");
   const auto end =
       qwk::ReadArguments({"qwkinfo", kHelpText, version}, argc, argv, [&](std::string_view arg) {
@@ -77,10 +79,14 @@ int main(int argc, char** argv) {
           return true;
         }
         if (arg.starts_with('-') || haveDirectory) return false;
+        haveDirectory = true;
+        if (!qwk::IsDosDirectoryArgument(arg)) {
+          hostDirectory = arg;
+          return true;
+        }
         // Cut short, the path could name another directory.
         directoryTooLong = arg.size() > qwk::Text::kCapacity;
         directory = arg;
-        haveDirectory = true;
         return true;
       });
   if (end) return *end;
@@ -90,16 +96,23 @@ int main(int argc, char** argv) {
   }
 
   std::string error;
-  if (!qwk::InitDrives(error)) {
+  std::string start;
+  if (!hostDirectory.empty() && !qwk::CanonicalHostDirectory(hostDirectory, start)) {
+    // With a host directory the working directory plays no part.
+    Fail("no such directory: " + qwk::PrintableText(hostDirectory));
+    return 1;
+  }
+  qwk::BoardInfo info;
+  if (!qwk::InitDrives(error, info.drivesFound, start)) {
     Fail(error);
     return qwk::kExitUsage;
   }
+  if (!info.drivesFound.empty()) Fail(info.drivesFound);
   qwk::BuildUpperTable();
   if (!qwk::EnterBoardDirectory(directory, error)) {
     Fail(error);
     return 1;
   }
-  qwk::BoardInfo info;
   if (!qwk::ReadBoardInfo(info, error)) {
     Fail(error);
     return 1;

@@ -37,9 +37,10 @@ rm -rf "$sample" "$work"
 mkdir -p "$work"
 cp -R "$sample/BBS" "$work/BBS"
 
-# Drive C: is the scratch directory, so the copy is C:\BBS, where the
-# sample's STATUS.DAT says the board lives.
-export QWKCONV_DRIVES="C=$work"
+# No drive table: run in the copy, both programs find from its STATUS.DAT
+# that drive C: is the scratch directory, so the copy is C:\BBS, where the
+# sample says the board lives.
+unset QWKCONV_DRIVES
 cd "$work/BBS"
 "$qwkinfo" >"$work/before.txt"
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/ascii.h"
+#include "platform/cp437.h"
 #include "platform/dos_machine.h"
 
 namespace qwk {
@@ -21,20 +22,11 @@ bool IsPathDelimiter(std::uint8_t ch) {
   return ch == 0x00 || ch == ':' || ch == '\\';
 }
 
-// Code page 437 from C-cedilla to capital N-tilde: a letter with a capital in
-// the code page maps to it, one without maps to its plain capital. Constant,
-// so that the table is in force before any start-up code runs.
-constexpr std::array<std::uint8_t, kUpperTableSize> kCodePage437Upper = {
-    0x80, 0x9A, 0x45, 0x41, 0x8E, 0x41, 0x8F, 0x80, 0x45, 0x45, 0x45, 0x49, 0x49,
-    0x49, 0x8E, 0x8F, 0x90, 0x92, 0x92, 0x4F, 0x99, 0x4F, 0x55, 0x55, 0x59, 0x99,
-    0x9A, 0x9B, 0x9C, 0x9D, 0x9E, 0x9F, 0x41, 0x49, 0x4F, 0x55, 0xA5, 0xA5,
-};
-
 }  // namespace
 
-const std::array<std::uint8_t, kUpperTableSize> DefaultUpperTable = kCodePage437Upper;
+const std::array<std::uint8_t, kUpperTableSize> DefaultUpperTable = kCp437UpperTable;
 
-std::array<std::uint8_t, kUpperTableSize> UpperTable = kCodePage437Upper;
+std::array<std::uint8_t, kUpperTableSize> UpperTable = kCp437UpperTable;
 
 // Asks the country once, at start-up, so that upper-casing never has to call
 // DOS again.

@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "console/cp437.h"
+#include "platform/cp437.h"
 #include "tests/harness/pty_session.h"
 
 namespace qwk::test {

@@ -58,6 +58,10 @@ ExecArguments BuildExec(const PtyOptions& options) {
   if (!options.workingDirectory.empty() && ::chdir(options.workingDirectory.c_str()) != 0) {
     ::_exit(126);
   }
+  if (!options.standardErrorFile.empty()) {
+    const int fd = ::open(options.standardErrorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd < 0 || ::dup2(fd, STDERR_FILENO) < 0) ::_exit(126);
+  }
   ::execve(options.program.c_str(), exec.argv.data(), exec.envp.data());
   ::_exit(127);
 }

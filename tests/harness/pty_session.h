@@ -24,6 +24,9 @@ struct PtyOptions {
   std::map<std::string, std::string> env;
   std::vector<std::string> unsetEnv;  // names left out of it, TERM among them
   std::string locale = "C.UTF-8";     // LANG and LC_ALL
+  // A host file that takes the program's standard error in a terminal
+  // session instead of the terminal, so what it says there can be read apart.
+  std::string standardErrorFile;
   unsigned short rows = 25;
   unsigned short columns = 80;
 };

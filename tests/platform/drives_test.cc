@@ -108,6 +108,40 @@ TEST_F(DriveTest, FindsEveryComponentWhateverItsCase) {
   }
 }
 
+// DOS names are code page 437, the host's UTF-8; the DOS upper-case table
+// decides what is the same name on both sides (á is an A, ä an Ä).
+TEST_F(DriveTest, NamesInAnyLanguageAreFoundAndMadeInUtf8) {
+  ASSERT_TRUE(MakeHostDirectory(OnC("M\xc3\xa1laga")) &&
+              MakeHostDirectory(OnC("\xc3\x84rger/BBS")));
+  // Not a form of any DOS name, so never taken for one in the listing.
+  ASSERT_TRUE(MakeHostDirectory(OnC("\xe6\x97\xa5\xe6\x9c\xac")));
+  struct Case {
+    const char* name;
+    std::string_view path;
+    int result;
+    std::string host;
+  } cases[] = {
+      {"plain capitals", "C:\\MALAGA", 0, OnC("M\xc3\xa1laga")},
+      {"the accent as DOS holds it", "C:\\M\xa0laga", 0, OnC("M\xc3\xa1laga")},
+      {"capital umlaut", "C:\\\x8eRGER\\BBS", 0, OnC("\xc3\x84rger/BBS")},
+      {"small umlaut", "c:\\\x84rger\\bbs", 0, OnC("\xc3\x84rger/BBS")},
+      {"missing, named in UTF-8", "C:\\CAF\x90", 2, OnC("CAF\xc3\x89")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string host;
+    ASSERT_EQ(ResolveHostPath(c.path, host), c.result);
+    EXPECT_EQ(host, c.host);
+  }
+  EXPECT_EQ(DosMakeDirectory("C:\\CAF\x90"), 0);
+  EXPECT_TRUE(FileExistsOnHost(OnC("CAF\xc3\x89")));
+  EXPECT_EQ(DosMakeDirectory("C:\\caf\x90"), 5) << "there in another letter case";
+  EXPECT_EQ(DosChangeDirectory("C:\\m\xa0laga"), 0);
+  Text current;
+  ASSERT_TRUE(DosCurrentDirectory(2, current));
+  EXPECT_EQ(current, "MALAGA");
+}
+
 TEST_F(DriveTest, DotDotNeverLeavesTheDrive) {
   ASSERT_TRUE(WriteFileText(scratch_ / "OUTSIDE.DAT", "not on any drive"));
   std::string host;

@@ -18,59 +18,81 @@ namespace {
 
 using nlohmann::json;
 
-const std::string kBefore =
-    "STATUS.DAT      C:\\BBS\\STATUS.DAT\n"
-    "Version tag     2.6E\n"
-    "City, state\n"
-    "QWK packet ID\n"
-    "QWK packet dir\n"
-    "QWK max total   0\n"
-    "QWK max/section 0\n"
-    "Network type    NONET\n"
-    "Multi-node      off\n"
-    "Node number     1\n"
-    "\n"
-    "MBOARDS.DAT     C:\\BBS\\MBOARDS.DAT, 12 boards\n"
-    "Record   Conf  QWK name    Title\n"
-    "     0      0              General Discussion\n"
-    "     1      0              ══ Sysop's Corner ══\n"
-    "     2      0              Programming Languages\n"
-    "     3      0              Café Français\n"
-    "     4      0              Amiga & Atari ST\n"
-    "     5      0              München & Zürich\n"
-    "     6      0              Español\n"
-    "     7      0              ── Buy & Sell ──\n"
-    "     8      0              ╔═╗ Files & Uploads ╚═╝\n"
-    "     9      0              Ham Radio │ Packet\n"
-    "    10      0              Smörgåsbord\n"
-    "    11      0              Local Events\n";
+// The host directory that drive C: of the site stands for.
+std::string HostRoot(const BoardSite& site) {
+  return std::filesystem::canonical(site.Root()).string();
+}
 
-const std::string kAfter =
-    "STATUS.DAT      C:\\BBS\\STATUS.DAT\n"
-    "Version tag     2.6F\n"
-    "City, state     Millbrook, VT\n"
-    "QWK packet ID   MILLBRK\n"
-    "QWK packet dir  C:\\BBS\\QWK\\\n"
-    "QWK max total   500\n"
-    "QWK max/section 2000\n"
-    "Network type    NONET\n"
-    "Multi-node      off\n"
-    "Node number     1\n"
-    "\n"
-    "MBOARDS.DAT     C:\\BBS\\MBOARDS.DAT, 12 boards\n"
-    "Record   Conf  QWK name    Title\n"
-    "     0      0  GENERAL     General Discussion\n"
-    "     1      1  SYSOP       ══ Sysop's Corner ══\n"
-    "     2      2  PROGRAMMIN  Programming Languages\n"
-    "     3      3  CAFE        Café Français\n"
-    "     4      4  RETRO COMP  Amiga & Atari ST\n"
-    "     5      5  ALPS        München & Zürich\n"
-    "     6      6  ESPANOL     Español\n"
-    "     7      7  FOR SALE    ── Buy & Sell ──\n"
-    "     8      8  FILES & UP  ╔═╗ Files & Uploads ╚═╝\n"
-    "     9      9  HAMRADIO    Ham Radio │ Packet\n"
-    "    10     10  KITCHEN TA  Smörgåsbord\n"
-    "    11     11  QWK011      Local Events\n";
+// The report's head: the drive table, and STATUS.DAT beside the host file.
+std::string Head(const BoardSite& site) {
+  return "Drives          C: " + HostRoot(site) +
+         " (QWKCONV_DRIVES)\n"
+         "STATUS.DAT      C:\\BBS\\STATUS.DAT (" +
+         HostRoot(site) + "/BBS/STATUS.DAT)\n";
+}
+
+std::string BoardsLine(const BoardSite& site) {
+  return "MBOARDS.DAT     C:\\BBS\\MBOARDS.DAT (" + HostRoot(site) +
+         "/BBS/MBOARDS.DAT), 12 boards\n";
+}
+
+std::string Before(const BoardSite& site) {
+  return Head(site) +
+         "Version tag     2.6E (not converted yet)\n"
+         "City, state\n"
+         "QWK packet ID\n"
+         "QWK packet dir\n"
+         "QWK max total   0\n"
+         "QWK max/section 0\n"
+         "Network type    NONET\n"
+         "Multi-node      off\n"
+         "Node number     1\n"
+         "\n" +
+         BoardsLine(site) +
+         "Record   Conf  QWK name    Title\n"
+         "     0      0              General Discussion\n"
+         "     1      0              ══ Sysop's Corner ══\n"
+         "     2      0              Programming Languages\n"
+         "     3      0              Café Français\n"
+         "     4      0              Amiga & Atari ST\n"
+         "     5      0              München & Zürich\n"
+         "     6      0              Español\n"
+         "     7      0              ── Buy & Sell ──\n"
+         "     8      0              ╔═╗ Files & Uploads ╚═╝\n"
+         "     9      0              Ham Radio │ Packet\n"
+         "    10      0              Smörgåsbord\n"
+         "    11      0              Local Events\n";
+}
+
+std::string After(const BoardSite& site) {
+  return Head(site) +
+         "Version tag     2.6F\n"
+         "City, state     Millbrook, VT\n"
+         "QWK packet ID   MILLBRK\n"
+         "QWK packet dir  C:\\BBS\\QWK\\ (" +
+         HostRoot(site) +
+         "/BBS/QWK)\n"
+         "QWK max total   500\n"
+         "QWK max/section 2000\n"
+         "Network type    NONET\n"
+         "Multi-node      off\n"
+         "Node number     1\n"
+         "\n" +
+         BoardsLine(site) +
+         "Record   Conf  QWK name    Title\n"
+         "     0      0  GENERAL     General Discussion\n"
+         "     1      1  SYSOP       ══ Sysop's Corner ══\n"
+         "     2      2  PROGRAMMIN  Programming Languages\n"
+         "     3      3  CAFE        Café Français\n"
+         "     4      4  RETRO COMP  Amiga & Atari ST\n"
+         "     5      5  ALPS        München & Zürich\n"
+         "     6      6  ESPANOL     Español\n"
+         "     7      7  FOR SALE    ── Buy & Sell ──\n"
+         "     8      8  FILES & UP  ╔═╗ Files & Uploads ╚═╝\n"
+         "     9      9  HAMRADIO    Ham Radio │ Packet\n"
+         "    10     10  KITCHEN TA  Smörgåsbord\n"
+         "    11     11  QWK011      Local Events\n";
+}
 
 json ParsedJson(const ProcessResult& result) {
   json parsed = json::parse(result.standardOutput, nullptr, /*allow_exceptions=*/false);
@@ -138,7 +160,7 @@ TEST(QwkinfoTest, ShowsTheSampleBeforeAndAfterAConversion) {
 
   const ProcessResult before = RunQwkinfo(site);
   EXPECT_EQ(before.exitCode, 0) << before.standardError;
-  EXPECT_EQ(before.standardOutput, kBefore);
+  EXPECT_EQ(before.standardOutput, Before(site));
   EXPECT_EQ(before.standardError, "");
   const ProcessResult beforeJson = RunQwkinfo(site, {"--json"});
   EXPECT_EQ(beforeJson.exitCode, 0);
@@ -153,7 +175,7 @@ TEST(QwkinfoTest, ShowsTheSampleBeforeAndAfterAConversion) {
 
   const ProcessResult after = RunQwkinfo(site);
   EXPECT_EQ(after.exitCode, 0) << after.standardError;
-  EXPECT_EQ(after.standardOutput, kAfter);
+  EXPECT_EQ(after.standardOutput, After(site));
   const ProcessResult afterJson = RunQwkinfo(site, {"--json"});
   EXPECT_EQ(afterJson.exitCode, 0);
   const char* names[12] = {"GENERAL", "SYSOP",    "PROGRAMMIN", "CAFE",     "RETRO COMP", "ALPS",
@@ -241,7 +263,7 @@ TEST(QwkinfoTest, PartialBoardRecordIsShownAndFlagged) {
                    Bytes{1, 2, 3});
   const ProcessResult text = RunQwkinfo(site);
   EXPECT_EQ(text.exitCode, 3);
-  EXPECT_NE(text.standardOutput.find("C:\\BBS\\MBOARDS.DAT, 2 boards\n"), std::string::npos);
+  EXPECT_NE(text.standardOutput.find("/BBS/MBOARDS.DAT), 2 boards\n"), std::string::npos);
   EXPECT_NE(text.standardOutput.find("     1      1  FILES       Files\n"
                                      "3 bytes after the last whole record make no board"),
             std::string::npos)
@@ -287,8 +309,10 @@ TEST(QwkinfoTest, FindsTheBoardFileAsTheConversionDoes) {
     ASSERT_TRUE(WriteFileBytes(site.Root() + "/" + c.placedIn + "/MBOARDS.DAT", real));
     const ProcessResult result = RunQwkinfo(site);
     EXPECT_EQ(result.exitCode, 0) << c.name << ": " << result.standardError;
-    EXPECT_NE(result.standardOutput.find(std::string("MBOARDS.DAT     ") + c.shown + ", 1 board\n"),
-              std::string::npos)
+    EXPECT_NE(
+        result.standardOutput.find(std::string("MBOARDS.DAT     ") + c.shown + " (" +
+                                   HostRoot(site) + "/" + c.placedIn + "/MBOARDS.DAT), 1 board\n"),
+        std::string::npos)
         << c.name << ":\n"
         << result.standardOutput;
     EXPECT_NE(result.standardOutput.find("     0      7  REAL        The real one\n"),
@@ -323,7 +347,7 @@ TEST(QwkinfoTest, TakesTheBoardDirectoryAsADosPath) {
     const ProcessResult result = RunWithoutTerminal(options);
     EXPECT_EQ(result.exitCode, c.exitCode) << c.name << ": " << result.standardError;
     if (c.exitCode == 0) {
-      EXPECT_EQ(result.standardOutput, kBefore) << c.name;
+      EXPECT_EQ(result.standardOutput, Before(site)) << c.name;
     } else {
       EXPECT_EQ(result.standardOutput, "") << c.name;
       EXPECT_FALSE(result.standardError.empty()) << c.name;

@@ -34,7 +34,9 @@ TEST(TrySampleTest, ConvertsACopyAndShowsWhatChanged) {
   options.rows = 50;
   Operator op(options);
   ASSERT_TRUE(op.Started());
-  ASSERT_TRUE(op.WaitFor("Version tag     2.6E\n")) << op.Screen();
+  // Drive C: found from the sample's STATUS.DAT, with no table given.
+  ASSERT_TRUE(op.WaitFor("qwkinfo: drive C: is ")) << op.Screen();
+  ASSERT_TRUE(op.WaitFor("Version tag     2.6E (not converted yet)\n")) << op.Screen();
   op.Press("Press Enter to start qwkconv ... ", "\r");
   op.Press(kContinuePrompt, "Y");
   op.Answer("Board City, State []: ", "Millbrook, VT");
@@ -47,10 +49,10 @@ TEST(TrySampleTest, ConvertsACopyAndShowsWhatChanged) {
   ASSERT_TRUE(op.WaitFor("qwkconv ended with exit code 0.")) << op.Screen();
   EXPECT_EQ(op.Finish(), 0) << op.Screen();
   const std::string screen = op.Screen();
-  for (const char* line :
-       {"-Version tag     2.6E\n", "+Version tag     2.6F\n", "+City, state     Millbrook, VT\n",
-        "+QWK packet dir  C:\\BBS\\\n", "-     2      0              Programming Languages\n",
-        "+     2      2  PROGRAMMIN  Programming Languages\n"})
+  for (const char* line : {"-Version tag     2.6E (not converted yet)\n", "+Version tag     2.6F\n",
+                           "+City, state     Millbrook, VT\n", "+QWK packet dir  C:\\BBS\\ (/",
+                           "-     2      0              Programming Languages\n",
+                           "+     2      2  PROGRAMMIN  Programming Languages\n"})
     EXPECT_NE(screen.find(line), std::string::npos) << line << "\n" << screen;
   // The demo ends with the check of the copy: the three boards whose
   // offered name was QWK and the number kept it.

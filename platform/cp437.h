@@ -1,8 +1,9 @@
 #pragma once
 
-// Code page 437, the character set of the package, as the terminal shows and
-// sends it in a UTF-8 locale.
+// Code page 437, the character set of the package: as the terminal shows and
+// sends it in a UTF-8 locale, and as the host's UTF-8 names are seen from DOS.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -10,6 +11,27 @@
 #include <string_view>
 
 namespace qwk {
+
+// The upper-case forms of 0x80 to 0xA5, C-cedilla to capital N-tilde: a
+// letter with a capital in the code page maps to it, one without maps to its
+// plain capital (0xA0, a-acute, is an A). It is the DOS table for names, and
+// the country default of the text utilities.
+inline constexpr std::uint8_t kCp437UpperFirst = 0x80;
+inline constexpr std::uint8_t kCp437UpperLast = 0xA5;
+inline constexpr std::array<std::uint8_t, kCp437UpperLast - kCp437UpperFirst + 1> kCp437UpperTable =
+    {
+        0x80, 0x9A, 0x45, 0x41, 0x8E, 0x41, 0x8F, 0x80, 0x45, 0x45, 0x45, 0x49, 0x49,
+        0x49, 0x8E, 0x8F, 0x90, 0x92, 0x92, 0x4F, 0x99, 0x4F, 0x55, 0x55, 0x59, 0x99,
+        0x9A, 0x9B, 0x9C, 0x9D, 0x9E, 0x9F, 0x41, 0x49, 0x4F, 0x55, 0xA5, 0xA5,
+};
+
+// a to z and, by the table, 0x80 to 0xA5; every other byte as it is.
+constexpr std::uint8_t Cp437Upper(std::uint8_t byte) {
+  if (byte >= 'a' && byte <= 'z') return static_cast<std::uint8_t>(byte - ('a' - 'A'));
+  if (byte >= kCp437UpperFirst && byte <= kCp437UpperLast)
+    return kCp437UpperTable[byte - kCp437UpperFirst];
+  return byte;
+}
 
 // The UTF-8 form of the character a DOS screen shows for the byte. Control
 // bytes have their graphic glyphs, NUL shows as a blank.

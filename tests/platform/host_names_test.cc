@@ -1,0 +1,46 @@
+#include "platform/host_names.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace qwk {
+namespace {
+
+TEST(HostNames, HostNamesAreSeenInCodePage437) {
+  struct Case {
+    const char* name;
+    std::string host;
+    bool named;
+    std::string dos;
+  } cases[] = {
+      {"plain", "BBS", true, "BBS"},
+      {"accents", "M\xc3\xa1laga", true, "M\xa0laga"},
+      {"capital umlaut", "\xc3\x84rger", true, "\x8erger"},
+      {"box drawing", "\xe2\x95\x94\xe2\x95\x90", true, "\xc9\xcd"},
+      {"outside the code page", "\xe6\x97\xa5\xe6\x9c\xac", false, ""},
+      {"a lone continuation byte", "a\x80", false, ""},
+      {"cut short", "caf\xc3", false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string dos;
+    EXPECT_EQ(DosNameOfHost(c.host, dos), c.named);
+    if (c.named) {
+      EXPECT_EQ(dos, c.dos);
+      EXPECT_EQ(HostNameOfDos(dos), c.host) << "made on the host under the name it is seen by";
+    }
+  }
+}
+
+TEST(HostNames, TheDosTableDecidesWhatIsTheSameName) {
+  EXPECT_TRUE(SameDosName("MALAGA", "M\xa0laga"));   // á is an A
+  EXPECT_TRUE(SameDosName("\x8eRGER", "\x84rger"));  // ä is an Ä
+  EXPECT_FALSE(SameDosName("ARGER", "\x84rger"));    // but not an A
+  EXPECT_FALSE(SameDosName("CAFE", "CAFE1"));
+  EXPECT_EQ(DosUpperName("c:\\m\xa0laga\\caf\x82"), "C:\\MALAGA\\CAFE");
+  EXPECT_EQ(DosUpperName("\xe1\xa6"), "\xe1\xa6") << "beyond the table bytes stay";
+}
+
+}  // namespace
+}  // namespace qwk
