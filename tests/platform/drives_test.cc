@@ -78,6 +78,10 @@ TEST_F(DriveTest, FindsEveryComponentWhateverItsCase) {
   }
   ASSERT_TRUE(WriteFileText(OnC("one/status.dat"), "one"));
   ASSERT_TRUE(WriteFileText(OnC("Bbs/node1/MBOARDS.DAT"), "boards"));
+  ASSERT_TRUE(MakeHostDirectory(OnC("M\xc3\xa1laga")) &&
+              MakeHostDirectory(OnC("\xc3\x84rger/BBS")));
+  // Not the form of any DOS name, so never taken for one in the listing.
+  ASSERT_TRUE(MakeHostDirectory(OnC("\xe6\x97\xa5\xe6\x9c\xac")));
   struct Case {
     const char* name;
     std::string_view path;
@@ -97,6 +101,12 @@ TEST_F(DriveTest, FindsEveryComponentWhateverItsCase) {
       {"DriveNotInTable", "Q:\\STATUS.DAT", 3, ""},
       {"NulEndsThePath", std::string_view("C:\\ONE\\STATUS.DAT\0\\X", 20), 0,
        OnC("one/status.dat")},
+      // Host names in UTF-8, seen from DOS in code page 437: a-acute is an A.
+      {"AccentedByPlainCapitals", "C:\\MALAGA", 0, OnC("M\xc3\xa1laga")},
+      {"AccentAsDosHoldsIt", "C:\\M\xa0laga", 0, OnC("M\xc3\xa1laga")},
+      {"CapitalUmlaut", "C:\\\x8eRGER\\BBS", 0, OnC("\xc3\x84rger/BBS")},
+      {"SmallUmlaut", "c:\\\x84rger\\bbs", 0, OnC("\xc3\x84rger/BBS")},
+      {"MissingNamedInUtf8", "C:\\CAF\x90", 2, OnC("CAF\xc3\x89")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -108,31 +118,10 @@ TEST_F(DriveTest, FindsEveryComponentWhateverItsCase) {
   }
 }
 
-// DOS names are code page 437, the host's UTF-8; the DOS upper-case table
-// decides what is the same name on both sides (á is an A, ä an Ä).
-TEST_F(DriveTest, NamesInAnyLanguageAreFoundAndMadeInUtf8) {
-  ASSERT_TRUE(MakeHostDirectory(OnC("M\xc3\xa1laga")) &&
-              MakeHostDirectory(OnC("\xc3\x84rger/BBS")));
-  // Not a form of any DOS name, so never taken for one in the listing.
-  ASSERT_TRUE(MakeHostDirectory(OnC("\xe6\x97\xa5\xe6\x9c\xac")));
-  struct Case {
-    const char* name;
-    std::string_view path;
-    int result;
-    std::string host;
-  } cases[] = {
-      {"plain capitals", "C:\\MALAGA", 0, OnC("M\xc3\xa1laga")},
-      {"the accent as DOS holds it", "C:\\M\xa0laga", 0, OnC("M\xc3\xa1laga")},
-      {"capital umlaut", "C:\\\x8eRGER\\BBS", 0, OnC("\xc3\x84rger/BBS")},
-      {"small umlaut", "c:\\\x84rger\\bbs", 0, OnC("\xc3\x84rger/BBS")},
-      {"missing, named in UTF-8", "C:\\CAF\x90", 2, OnC("CAF\xc3\x89")},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    std::string host;
-    ASSERT_EQ(ResolveHostPath(c.path, host), c.result);
-    EXPECT_EQ(host, c.host);
-  }
+// DOS names are code page 437, the host's UTF-8: a name DOS makes is made in
+// UTF-8, and the DOS upper-case table says what is the same name.
+TEST_F(DriveTest, NamesInAnyLanguageAreMadeInUtf8) {
+  ASSERT_TRUE(MakeHostDirectory(OnC("M\xc3\xa1laga")));
   EXPECT_EQ(DosMakeDirectory("C:\\CAF\x90"), 0);
   EXPECT_TRUE(FileExistsOnHost(OnC("CAF\xc3\x89")));
   EXPECT_EQ(DosMakeDirectory("C:\\caf\x90"), 5) << "there in another letter case";
