@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "tests/tools/tools_fixture.h"
+#include "tools/sample_board.h"
 
 namespace qwk::test {
 namespace {
@@ -353,6 +354,89 @@ TEST(QwkinfoTest, TakesTheBoardDirectoryAsADosPath) {
       EXPECT_FALSE(result.standardError.empty()) << c.name;
     }
   }
+}
+
+// The first look at a board copied off a DOS machine: a host directory from
+// anywhere, the drive found as qwkconv finds it, and each DOS path beside the
+// host path it stands for.
+TEST(QwkinfoTest, TakesAHostDirectoryAndShowsTheHostPaths) {
+  TempDir tree;
+  const std::string bbs = tree / "srv/bbs";
+  std::string error;
+  ASSERT_TRUE(WriteSampleBoard(bbs, error)) << error;
+  const std::string srv = std::filesystem::canonical(tree / "srv").string();
+  const std::string notice = "qwkinfo: drive C: is " + srv +
+                             " (STATUS.DAT places the boards in C:\\BBS\\); set QWKCONV_DRIVES "
+                             "to choose\n";
+  struct Case {
+    const char* name;
+    std::string startIn;
+    std::string directory;
+  };
+  const Case cases[] = {
+      {"an absolute host directory from the root", "/", bbs},
+      {"a relative one", tree / "srv", "bbs"},
+      {"the working directory", bbs, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PtyOptions options;
+    options.program = QWKINFO_BINARY;
+    options.workingDirectory = c.startIn;
+    if (!c.directory.empty()) options.args = {c.directory};
+    const ProcessResult text = RunWithoutTerminal(options);
+    EXPECT_EQ(text.exitCode, 0) << text.standardError;
+    EXPECT_EQ(text.standardError, notice);
+    EXPECT_EQ(text.standardOutput.rfind("Drives          C: " + srv +
+                                            " (found from STATUS.DAT)\n"
+                                            "STATUS.DAT      C:\\BBS\\STATUS.DAT (" +
+                                            srv +
+                                            "/bbs/STATUS.DAT)\n"
+                                            "Version tag     2.6E (not converted yet)\n",
+                                        0),
+              0u)
+        << text.standardOutput;
+    EXPECT_NE(text.standardOutput.find("MBOARDS.DAT     C:\\BBS\\MBOARDS.DAT (" + srv +
+                                       "/bbs/MBOARDS.DAT), 12 boards\n"),
+              std::string::npos)
+        << text.standardOutput;
+  }
+
+  // Converted, with a packet directory that is not there (yet).
+  Bytes status = ReadFileBytes(bbs + "/STATUS.DAT");
+  PutText(status, at::kVersionTag, "2.6F");
+  PutText(status, at::kQwkPacketDir, "C:\\BBS\\QWK\\");
+  ASSERT_TRUE(WriteFileBytes(bbs + "/STATUS.DAT", status));
+  PtyOptions options;
+  options.program = QWKINFO_BINARY;
+  options.workingDirectory = "/";
+  options.args = {bbs};
+  const ProcessResult text = RunWithoutTerminal(options);
+  EXPECT_EQ(text.exitCode, 0) << text.standardError;
+  EXPECT_NE(text.standardOutput.find("Version tag     2.6F\n"), std::string::npos);
+  EXPECT_NE(text.standardOutput.find("QWK packet dir  C:\\BBS\\QWK\\ (does not exist)\n"),
+            std::string::npos)
+      << text.standardOutput;
+  options.args = {"--json", bbs};
+  json report = ParsedJson(RunWithoutTerminal(options));
+  ASSERT_TRUE(report.contains("drives") && report.contains("status")) << report.dump(2);
+  EXPECT_EQ(report["drives"].value("found", false), true);
+  EXPECT_EQ(report["drives"]["table"].value("C", ""), srv);
+  EXPECT_EQ(report["status"].value("hostFile", ""), srv + "/bbs/STATUS.DAT");
+  EXPECT_EQ(report["status"].value("converted", false), true);
+  EXPECT_TRUE(report["status"]["qwkPacketDirHost"].is_null());
+  EXPECT_EQ(report["boards"].value("hostFile", ""), srv + "/bbs/MBOARDS.DAT");
+
+  ASSERT_TRUE(MakeHostDirectory(bbs + "/QWK"));
+  PutText(status, at::kVersionTag, "2.6e");
+  ASSERT_TRUE(WriteFileBytes(bbs + "/STATUS.DAT", status));
+  report = ParsedJson(RunWithoutTerminal(options));
+  EXPECT_EQ(report["status"].value("converted", true), false);
+  EXPECT_EQ(report["status"].value("qwkPacketDirHost", ""), srv + "/bbs/QWK");
+  // A given table is said to be given.
+  options.env["QWKCONV_DRIVES"] = "C=" + srv;
+  report = ParsedJson(RunWithoutTerminal(options));
+  EXPECT_EQ(report["drives"].value("found", true), false);
 }
 
 TEST(QwkinfoTest, UsesTheDriveTableOfQwkconv) {
