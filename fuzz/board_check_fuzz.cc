@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/cp437.h"
+#include "platform/cp437.h"
 #include "fuzz/fuzz_support.h"
 #include "platform/drives.h"
 #include "tests/harness/record_layout.h"
