@@ -631,8 +631,15 @@ constexpr std::uint32_t kPassSizes[] = {1000, 10000, 65536};
 // Memory must not grow with the board file, also past the boards a pass visits.
 constexpr std::uint32_t kMemorySizes[] = {1, 1000, 10000, 65536, 300000};
 
+// A start takes a millisecond, where the scheduler of a busy machine can
+// hold a process back for several: start-up and --help run this many times
+// as often as the passes, so that such a hold moves their medians less.
+constexpr int kShortRunFactor = 5;
+
 int Main(int argc, char** argv) {
   const Options options = ParseOptions(argc, argv);
+  Options shortRuns = options;
+  shortRuns.repeats *= kShortRunFactor;
   ::signal(SIGPIPE, SIG_IGN);
   const Site one = OpenSite(options, 1);
 
@@ -640,12 +647,12 @@ int Main(int argc, char** argv) {
   const std::vector<Program> starts = {
       Qwkconv(options, one), OnSite("floor_start", {options.floorStart}, one),
       OnSite("floor_start -static", {options.floorStartStatic}, one)};
-  const Timed start = MeasureStartUp(options, starts);
+  const Timed start = MeasureStartUp(shortRuns, starts);
   std::printf("### Start-up to the first question\n\n");
   std::printf(
       "median of %d runs side by side, in ms (fastest–slowest); ratios of the medians (of the "
       "fastest runs)\n\n",
-      options.repeats);
+      shortRuns.repeats);
   PrintHeads("", Names(starts));
   PrintRow("to the question", start.time);
   PrintRow("CPU time", start.cpu);
@@ -654,12 +661,12 @@ int Main(int argc, char** argv) {
 
   std::fprintf(stderr, "bench: --help\n");
   std::string helpText;
-  const Timed help = MeasureHelp(options, one, helpText);
+  const Timed help = MeasureHelp(shortRuns, one, helpText);
   std::printf("### --help\n\n");
   std::printf(
       "median of %d runs side by side, in ms (fastest–slowest), from the fork to the last byte "
       "of the %zu bytes of text\n\n",
-      options.repeats, helpText.size());
+      shortRuns.repeats, helpText.size());
   PrintHeads("", {"qwkconv", "floor_help"});
   PrintRow("to the last byte", help.time);
   PrintRow("CPU time", help.cpu);
