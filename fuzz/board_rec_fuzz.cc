@@ -23,6 +23,7 @@ namespace {
 
 constexpr std::size_t kRecordSize = test::kBoardSize;
 namespace at = test::at;
+namespace capacity = test::capacity;
 
 void CheckReaders(const BoardRec& board) {
   Check(Title(board).View() == TextAt(board.bytes, at::kTitle), "the title is read as stored");
@@ -69,18 +70,19 @@ void CheckBoardInPass(const BoardRec& board, std::uint16_t index, bool oldVersio
     const Text name = DefaultQwkName(*passed, index);
     SetQwkName(*passed, name);
     Check(QwkConference(*passed) == index, "a board set up gets its number as its conference");
-    Check(QwkName(*passed).View() == name.View().substr(0, 10),
+    Check(QwkName(*passed).View() == name.View().substr(0, capacity::kQwkName),
           "a board set up gets its default name, cut to 10 characters");
   }
   const Text answer = UpperText(TrimBlanks(Text(typed)));
   if (!answer.Empty()) {
     SetQwkName(*passed, answer);
-    Check(QwkName(*passed).View() == answer.View().substr(0, 10),
+    Check(QwkName(*passed).View() == answer.View().substr(0, capacity::kQwkName),
           "an answer is stored cut to 10 characters");
   }
-  Check(QwkName(*passed).Length() <= 10 || (!setUp && answer.Empty()),
+  Check(QwkName(*passed).Length() <= capacity::kQwkName || (!setUp && answer.Empty()),
         "a name the pass stores has at most 10 characters");
-  Check(SameOutside(board.bytes, passed->bytes, {{at::kQwkConference, 2}, {at::kQwkName, 11}}),
+  Check(SameOutside(board.bytes, passed->bytes,
+                    {{at::kQwkConference, 2}, {at::kQwkName, 1 + capacity::kQwkName}}),
         "the pass changes the conference number and the QWK name only");
 }
 

@@ -28,6 +28,7 @@ namespace {
 
 constexpr std::size_t kRecordSize = test::kStatusSize;
 namespace at = test::at;
+namespace capacity = test::capacity;
 
 std::filesystem::path siteRoot;
 
@@ -78,13 +79,13 @@ struct TextField {
 };
 
 constexpr TextField kTextFields[] = {
-    {"QwkPacketId", at::kQwkPacketId, 8, QwkPacketId, SetQwkPacketId},
-    {"NetworkType", at::kNetworkType, 20, NetworkType, SetNetworkType},
+    {"QwkPacketId", at::kQwkPacketId, capacity::kQwkPacketId, QwkPacketId, SetQwkPacketId},
+    {"NetworkType", at::kNetworkType, capacity::kNetworkType, NetworkType, SetNetworkType},
     {"FallbackDir", at::kFallbackDir, 0, FallbackDir, nullptr},
     {"BoardFileDir", at::kBoardFileDir, 0, BoardFileDir, nullptr},
-    {"VersionTag", at::kVersionTag, 20, VersionTag, SetVersionTag},
-    {"CityState", at::kCityState, 32, CityState, SetCityState},
-    {"QwkPacketDir", at::kQwkPacketDir, 40, QwkPacketDir, SetQwkPacketDir},
+    {"VersionTag", at::kVersionTag, capacity::kVersionTag, VersionTag, SetVersionTag},
+    {"CityState", at::kCityState, capacity::kCityState, CityState, SetCityState},
+    {"QwkPacketDir", at::kQwkPacketDir, capacity::kQwkPacketDir, QwkPacketDir, SetQwkPacketDir},
 };
 
 void CheckTextFields(const StatusRec& record, std::string_view value) {
@@ -121,7 +122,8 @@ void CheckNetworkCheck(const StatusRec& record) {
   const auto checked = std::make_unique<StatusRec>(record);
   Text statusLine;
   const bool passed = CheckNetwork(*checked, statusLine);
-  const std::string normal = Upper(Trimmed(TextAt(record.bytes, at::kNetworkType))).substr(0, 20);
+  const std::string normal =
+      Upper(Trimmed(TextAt(record.bytes, at::kNetworkType))).substr(0, capacity::kNetworkType);
   Check(NetworkType(*checked).View() == normal, "the network type is trimmed and upper-cased");
   Check(SameOutside(record.bytes, checked->bytes, {{at::kNetworkType, 21}}),
         "the network check changes the network type only");

@@ -52,10 +52,12 @@ void AskPacketDirectory(StatusRec& status) {
     if (answer.Empty() && !attemptFailed) answer = TrimBlanks(QwkPacketDir(status));
     InputLine = ExpandPath(WithTrailingBackslash(UpperText(answer)));
     if (InputLine.Length() > status_field::kQwkPacketDirCapacity) {
-      // Storing the first 40 characters would point the board at a directory
-      // that was never tested or created.
+      // Storing the first characters only would point the board at a
+      // directory that was never tested or created.
       LineEnd();
-      SayLineWith("Directory \"", InputLine, "\" is longer than 40 characters.");
+      const Text tooLong =
+          "\" is longer than " + NumberText(status_field::kQwkPacketDirCapacity) + " characters.";
+      SayLineWith("Directory \"", InputLine, tooLong.View());
       LineEnd();
       continue;
     }

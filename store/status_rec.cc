@@ -118,9 +118,11 @@ Text StatusFileName() {
   return Text("Status.Dat");
 }
 
-bool LoadStatus(StatusRec& rec) {
-  return WithStatusFile(ReadShareMode,
-                        [&rec](RecordFile& file) { return Read(file, rec.bytes); }) == 0;
+bool LoadStatus(StatusRec& rec, int* lastError) {
+  const int result =
+      WithStatusFile(ReadShareMode, [&rec](RecordFile& file) { return Read(file, rec.bytes); });
+  if (lastError != nullptr) *lastError = result;
+  return result == 0;
 }
 
 bool SaveStatus(const StatusRec& rec, int* lastError) {

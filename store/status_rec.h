@@ -59,8 +59,9 @@ bool MultiNode(const StatusRec& rec);
 
 // "Status.Dat", relative to the current drive and directory.
 Text StatusFileName();
-// True when the file was opened and one whole record read into rec.
-bool LoadStatus(StatusRec& rec);
+// True when the file was opened and one whole record read into rec. The
+// result code of the failed open or read is left in lastError when given.
+bool LoadStatus(StatusRec& rec, int* lastError = nullptr);
 // True when the file was opened and rec written as its first record. The
 // result code of the failed open or write is left in lastError when given.
 bool SaveStatus(const StatusRec& rec, int* lastError = nullptr);

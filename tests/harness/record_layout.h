@@ -1,8 +1,8 @@
 #pragma once
 
-// The layouts of the STATUS.DAT and MBOARDS.DAT records, written out on their
-// own so that tests and fuzz targets check the code's readers and writers
-// against the record rather than against themselves.
+// The layouts of the STATUS.DAT and MBOARDS.DAT records (sizes, offsets and
+// capacities), written out on their own so that tests and fuzz targets check the code's readers and
+// writers against the record rather than against themselves.
 
 #include <cstddef>
 
@@ -29,5 +29,16 @@ inline constexpr std::size_t kAltName = 251;
 inline constexpr std::size_t kQwkConference = 461;
 inline constexpr std::size_t kQwkName = 493;
 }  // namespace at
+
+// How many characters each text field that the conversion writes holds; its
+// length byte comes first.
+namespace capacity {
+inline constexpr std::size_t kQwkPacketId = 8;
+inline constexpr std::size_t kNetworkType = 20;
+inline constexpr std::size_t kVersionTag = 20;
+inline constexpr std::size_t kCityState = 32;
+inline constexpr std::size_t kQwkPacketDir = 40;
+inline constexpr std::size_t kQwkName = 10;
+}  // namespace capacity
 
 }  // namespace qwk::test

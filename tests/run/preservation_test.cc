@@ -269,7 +269,7 @@ class Model {
     Type(kContinuePrompt, random_.OneIn(2) ? "y" : "\rY");
     Wait("[> Reading STATUS.DAT configuration.\n");
     // The network check normalises the type whatever comes after it.
-    Store(Status(), at::kNetworkType, 20,
+    Store(Status(), at::kNetworkType, capacity::kNetworkType,
           Upper(Trim(Field(Status(), at::kNetworkType, kStatusSize))));
     if (refused_) {
       Wait("Unable to initialize network.\n");
@@ -298,7 +298,7 @@ class Model {
       }
       PassBoards();
     }
-    Store(Status(), at::kVersionTag, 20, "2.6F");
+    Store(Status(), at::kVersionTag, capacity::kVersionTag, "2.6F");
     Wait("[> Writing STATUS.DAT configuration.\n\nConversion completed.\n");
   }
 
@@ -320,7 +320,7 @@ class Model {
         break;
     }
     Type(Prompt(kCityPrompt, current), Keys(answer) + "\r");
-    if (!Trim(answer).empty()) Store(Status(), at::kCityState, 32, Trim(answer));
+    if (!Trim(answer).empty()) Store(Status(), at::kCityState, capacity::kCityState, Trim(answer));
   }
 
   static bool CannotNameAFile(std::string_view id) {
@@ -364,7 +364,7 @@ class Model {
         Wait("The packet ID may not hold spaces or any of . \" * + , / : ; < = > ? [ \\ ] |\n");
         continue;
       }
-      if (!worked.empty()) Store(Status(), at::kQwkPacketId, 8, worked);
+      if (!worked.empty()) Store(Status(), at::kQwkPacketId, capacity::kQwkPacketId, worked);
       return;
     }
   }
@@ -440,12 +440,12 @@ class Model {
       // names the current one.
       const std::string expanded =
           Expand(Trim(answer).empty() ? (attemptFailed ? "" : stored) : answer);
-      if (expanded.size() > 40) {
+      if (expanded.size() > capacity::kQwkPacketDir) {
         Say("directory too long");
         Wait("Directory \"" + expanded + "\" is longer than 40 characters.\n");
         continue;
       }
-      Store(Status(), at::kQwkPacketDir, 40, expanded);
+      Store(Status(), at::kQwkPacketDir, capacity::kQwkPacketDir, expanded);
       if (expanded.starts_with("C:\\BBS\\AFILE\\")) {
         Say("directory through a file");
         Wait("Unable to create directory \"" + expanded + "\"\n");
@@ -499,14 +499,15 @@ class Model {
         const std::string altName = Trim(Field(board, at::kAltName, kBoardSize));
         char number[32];
         std::snprintf(number, sizeof number, "QWK%03zu", i);
-        Store(board, at::kQwkName, 10, altName.empty() ? std::string(number) : Upper(altName));
+        Store(board, at::kQwkName, capacity::kQwkName,
+              altName.empty() ? std::string(number) : Upper(altName));
       }
       const std::string current = Field(board, at::kQwkName, kBoardSize);
       std::string answer;
       if (random_.OneIn(2)) answer = Padded(random_, random_.Text(Typeable(), 1, 14));
       Type(Prompt(kBoardNamePrompt, current), Keys(answer) + "\r");
       const std::string worked = Upper(Trim(answer));
-      if (!worked.empty()) Store(board, at::kQwkName, 10, worked);
+      if (!worked.empty()) Store(board, at::kQwkName, capacity::kQwkName, worked);
       std::copy(board.begin(), board.end(), file.begin() + i * kBoardSize);
     }
   }

@@ -9,13 +9,17 @@
 
 #include "store/record_field.h"
 #include "store/record_file.h"
-#include "tests/store/store_fixture.h"
 #include "tests/harness/case_name.h"
+#include "tests/harness/record_layout.h"
+#include "tests/store/store_fixture.h"
 
 namespace qwk {
 namespace {
 
+namespace at = test::at;
+namespace capacity = test::capacity;
 using test::Bytes;
+using test::kBoardSize;
 using test::Pattern;
 using test::WriteFileBytes;
 
@@ -52,14 +56,15 @@ TEST_P(BoardNameReadTest, ReadsByTheLengthByteUpToTheRecordEnd) {
 
 INSTANTIATE_TEST_SUITE_P(
     Names, BoardNameReadTest,
-    ::testing::Values(NameReadCase{"Title", Title, 0, 40, 40},
-                      NameReadCase{"TitleLength255", Title, 0, 255, 255},
-                      NameReadCase{"AltName", AltName, 251, 30, 30},
-                      NameReadCase{"AltNameToTheEnd", AltName, 251, 253, 253},
-                      NameReadCase{"AltNamePastTheEnd", AltName, 251, 255, 253},
-                      NameReadCase{"QwkName", QwkName, 493, 10, 10},
-                      NameReadCase{"QwkNameToTheEnd", QwkName, 493, 11, 11},
-                      NameReadCase{"QwkNamePastTheEnd", QwkName, 493, 255, 11}),
+    ::testing::Values(NameReadCase{"Title", Title, at::kTitle, 40, 40},
+                      NameReadCase{"TitleLength255", Title, at::kTitle, 255, 255},
+                      NameReadCase{"AltName", AltName, at::kAltName, 30, 30},
+                      // 253 characters reach the record's last byte.
+                      NameReadCase{"AltNameToTheEnd", AltName, at::kAltName, 253, 253},
+                      NameReadCase{"AltNamePastTheEnd", AltName, at::kAltName, 255, 253},
+                      NameReadCase{"QwkName", QwkName, at::kQwkName, 10, 10},
+                      NameReadCase{"QwkNameToTheEnd", QwkName, at::kQwkName, 11, 11},
+                      NameReadCase{"QwkNamePastTheEnd", QwkName, at::kQwkName, 255, 11}),
     CaseName<NameReadCase>);
 
 TEST(BoardFieldTest, ShorterQwkNameKeepsTheOldCharactersBehind) {
@@ -67,11 +72,11 @@ TEST(BoardFieldTest, ShorterQwkNameKeepsTheOldCharactersBehind) {
   SetQwkName(rec, "PROGRAMMIN");
   const BoardRec before = rec;
   SetQwkName(rec, "QWK7");
-  EXPECT_EQ(rec.bytes[493], 4);
-  EXPECT_EQ(RecordChars(rec, 494, 10), "QWK7RAMMIN");
+  EXPECT_EQ(rec.bytes[at::kQwkName], 4);
+  EXPECT_EQ(RecordChars(rec, at::kQwkName + 1, capacity::kQwkName), "QWK7RAMMIN");
   EXPECT_EQ(QwkName(rec).View(), "QWK7");
   for (std::size_t i = 0; i < kBoardRecSize; ++i) {
-    if (i < 493 || i > 497) {
+    if (i < at::kQwkName || i > at::kQwkName + 4) {
       ASSERT_EQ(rec.bytes[i], before.bytes[i]) << "byte " << i;
     }
   }
@@ -79,21 +84,21 @@ TEST(BoardFieldTest, ShorterQwkNameKeepsTheOldCharactersBehind) {
 
 TEST(BoardFieldTest, LongQwkNameIsCutToTenAndSparesTheLastByte) {
   BoardRec rec = PatternBoard();
-  const std::uint8_t last = rec.bytes[504];
+  const std::uint8_t last = rec.bytes[kBoardSize - 1];
   SetQwkName(rec, "ABCDEFGHIJKLMNOP");
   EXPECT_EQ(QwkName(rec).View(), "ABCDEFGHIJ");
-  EXPECT_EQ(rec.bytes[504], last);
+  EXPECT_EQ(rec.bytes[kBoardSize - 1], last);
 }
 
 TEST(BoardFieldTest, ConferenceIsALittleEndianWord) {
   BoardRec rec = PatternBoard();
-  const std::uint8_t before = rec.bytes[460];
-  const std::uint8_t after = rec.bytes[463];
+  const std::uint8_t before = rec.bytes[at::kQwkConference - 1];
+  const std::uint8_t after = rec.bytes[at::kQwkConference + 2];
   SetQwkConference(rec, 0x0102);
-  EXPECT_EQ(rec.bytes[461], 0x02);
-  EXPECT_EQ(rec.bytes[462], 0x01);
-  EXPECT_EQ(rec.bytes[460], before);
-  EXPECT_EQ(rec.bytes[463], after);
+  EXPECT_EQ(rec.bytes[at::kQwkConference], 0x02);
+  EXPECT_EQ(rec.bytes[at::kQwkConference + 1], 0x01);
+  EXPECT_EQ(rec.bytes[at::kQwkConference - 1], before);
+  EXPECT_EQ(rec.bytes[at::kQwkConference + 2], after);
   EXPECT_EQ(QwkConference(rec), 0x0102);
 }
 

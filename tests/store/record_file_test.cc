@@ -7,8 +7,9 @@
 #include <string>
 
 #include "platform/dos_files.h"
-#include "tests/store/store_fixture.h"
 #include "tests/harness/case_name.h"
+#include "tests/harness/record_layout.h"
+#include "tests/store/store_fixture.h"
 
 namespace qwk {
 namespace {
@@ -18,7 +19,8 @@ using test::Pattern;
 using test::ReadFileBytes;
 using test::WriteFileBytes;
 
-constexpr std::uint16_t kBoardSize = 505;
+// Records the size of a board record, the largest the package moves in a pass.
+constexpr std::uint16_t kBoardSize = test::kBoardSize;
 
 class RecordFileTest : public test::StoreTest {
  protected:
@@ -52,10 +54,11 @@ TEST_P(RecordCountTest, CountsWholeRecordsOnly) {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, RecordCountTest,
                          ::testing::Values(CountCase{"Empty", 0, 0},
-                                           CountCase{"OneByteShortOfARecord", 504, 0},
-                                           CountCase{"OneRecord", 505, 1},
-                                           CountCase{"TwoRecordsAndOneByte", 1011, 2},
-                                           CountCase{"ThreeRecordsAnd200Bytes", 1715, 3}),
+                                           CountCase{"OneByteShortOfARecord", kBoardSize - 1, 0},
+                                           CountCase{"OneRecord", kBoardSize, 1},
+                                           CountCase{"TwoRecordsAndOneByte", 2 * kBoardSize + 1, 2},
+                                           CountCase{"ThreeRecordsAnd200Bytes",
+                                                     3 * kBoardSize + 200, 3}),
                          CaseName<CountCase>);
 
 TEST_F(RecordFileTest, ReadsRecordsInOrderAndFailsPastTheLastWholeOne) {

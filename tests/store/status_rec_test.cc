@@ -7,14 +7,18 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/dos_errors.h"
 #include "store/record_field.h"
 #include "store/record_file.h"
-#include "tests/store/store_fixture.h"
 #include "tests/harness/case_name.h"
+#include "tests/harness/record_layout.h"
+#include "tests/store/store_fixture.h"
 
 namespace qwk {
 namespace {
 
+namespace at = test::at;
+namespace capacity = test::capacity;
 using test::Bytes;
 using test::Pattern;
 using test::ReadFileBytes;
@@ -54,23 +58,28 @@ TEST_P(StatusTextFieldTest, StoredAtItsOffsetCutToItsCapacity) {
   EXPECT_EQ(rec.bytes[c.offset + 3], 'Q');
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Fields, StatusTextFieldTest,
-    ::testing::Values(TextFieldCase{"QwkPacketId", QwkPacketId, SetQwkPacketId, 109, 8},
-                      TextFieldCase{"NetworkType", NetworkType, SetNetworkType, 164, 20},
-                      TextFieldCase{"VersionTag", VersionTag, SetVersionTag, 1004, 20},
-                      TextFieldCase{"CityState", CityState, SetCityState, 1066, 32},
-                      TextFieldCase{"QwkPacketDir", QwkPacketDir, SetQwkPacketDir, 1099, 40}),
-    CaseName<TextFieldCase>);
+INSTANTIATE_TEST_SUITE_P(Fields, StatusTextFieldTest,
+                         ::testing::Values(TextFieldCase{"QwkPacketId", QwkPacketId, SetQwkPacketId,
+                                                         at::kQwkPacketId, capacity::kQwkPacketId},
+                                           TextFieldCase{"NetworkType", NetworkType, SetNetworkType,
+                                                         at::kNetworkType, capacity::kNetworkType},
+                                           TextFieldCase{"VersionTag", VersionTag, SetVersionTag,
+                                                         at::kVersionTag, capacity::kVersionTag},
+                                           TextFieldCase{"CityState", CityState, SetCityState,
+                                                         at::kCityState, capacity::kCityState},
+                                           TextFieldCase{"QwkPacketDir", QwkPacketDir,
+                                                         SetQwkPacketDir, at::kQwkPacketDir,
+                                                         capacity::kQwkPacketDir}),
+                         CaseName<TextFieldCase>);
 
 TEST(StatusFieldTest, WordsAreLittleEndianAtTheirOffsets) {
   StatusRec rec;
   SetQwkMaxPerSection(rec, 0x1234);
   SetQwkMaxTotal(rec, 0xABCD);
-  EXPECT_EQ(rec.bytes[247], 0x34);
-  EXPECT_EQ(rec.bytes[248], 0x12);
-  EXPECT_EQ(rec.bytes[249], 0xCD);
-  EXPECT_EQ(rec.bytes[250], 0xAB);
+  EXPECT_EQ(rec.bytes[at::kQwkMaxPerSection], 0x34);
+  EXPECT_EQ(rec.bytes[at::kQwkMaxPerSection + 1], 0x12);
+  EXPECT_EQ(rec.bytes[at::kQwkMaxTotal], 0xCD);
+  EXPECT_EQ(rec.bytes[at::kQwkMaxTotal + 1], 0xAB);
   EXPECT_EQ(QwkMaxPerSection(rec), 0x1234);
   EXPECT_EQ(QwkMaxTotal(rec), 0xABCD);
 }
@@ -79,16 +88,17 @@ TEST(StatusFieldTest, ReadOnlyFieldsByTheirLengthBytes) {
   StatusRec rec;
   const Bytes pattern = Pattern(kStatusRecSize);
   std::copy(pattern.begin(), pattern.end(), rec.bytes.begin());
-  rec.bytes[762] = 3;
-  rec.bytes[814] = 255;  // reaches well into the bytes after the field
-  rec.bytes[3628] = 255;
-  rec.bytes[3636] = 0x80;
-  EXPECT_EQ(FallbackDir(rec).View(), std::string_view(reinterpret_cast<char*>(&rec.bytes[763]), 3));
+  rec.bytes[at::kFallbackDir] = 3;
+  rec.bytes[at::kBoardFileDir] = 255;  // reaches well into the bytes after the field
+  rec.bytes[at::kNodeNumber] = 255;
+  rec.bytes[at::kMultiNode] = 0x80;
+  EXPECT_EQ(FallbackDir(rec).View(),
+            std::string_view(reinterpret_cast<char*>(&rec.bytes[at::kFallbackDir + 1]), 3));
   EXPECT_EQ(BoardFileDir(rec).View(),
-            std::string_view(reinterpret_cast<char*>(&rec.bytes[815]), 255));
+            std::string_view(reinterpret_cast<char*>(&rec.bytes[at::kBoardFileDir + 1]), 255));
   EXPECT_EQ(NodeNumber(rec), 255);
   EXPECT_TRUE(MultiNode(rec));
-  rec.bytes[3636] = 0;
+  rec.bytes[at::kMultiNode] = 0;
   EXPECT_FALSE(MultiNode(rec));
 }
 
@@ -142,6 +152,7 @@ TEST_F(StatusFileTest, FoundInTheCurrentDirectoryOfTheCurrentDrive) {
 struct ShortFileCase {
   const char* name;
   std::size_t size;
+  int error;  // what the load reports
 };
 
 class ShortStatusTest : public StatusFileTest,
@@ -150,18 +161,24 @@ class ShortStatusTest : public StatusFileTest,
 TEST_P(ShortStatusTest, LessThanOneRecordDoesNotLoad) {
   ASSERT_TRUE(WriteFileBytes(StatusHost(), Pattern(GetParam().size)));
   StatusRec rec;
-  EXPECT_FALSE(LoadStatus(rec));
+  int error = 0;
+  EXPECT_FALSE(LoadStatus(rec, &error));
+  EXPECT_EQ(error, GetParam().error);
+  EXPECT_FALSE(LoadStatus(rec));  // without the out-parameter as well
   EXPECT_EQ(ReadFileBytes(StatusHost()), Pattern(GetParam().size));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ShortStatusTest,
-                         ::testing::Values(ShortFileCase{"Empty", 0},
-                                           ShortFileCase{"OneByteShort", kStatusRecSize - 1}),
+                         ::testing::Values(ShortFileCase{"Empty", 0, kShortRead},
+                                           ShortFileCase{"OneByteShort", kStatusRecSize - 1,
+                                                         kShortRead}),
                          CaseName<ShortFileCase>);
 
 TEST_F(StatusFileTest, MissingFileDoesNotLoad) {
   StatusRec rec;
-  EXPECT_FALSE(LoadStatus(rec));
+  int error = 0;
+  EXPECT_FALSE(LoadStatus(rec, &error));
+  EXPECT_EQ(error, kFileNotFound);
   EXPECT_FALSE(test::FileExistsOnHost(StatusHost()));
 }
 
@@ -190,8 +207,9 @@ TEST_F(StatusFileTest, EmptiedFieldReachesTheFileWithItsOldCharactersBehind) {
 
   const Bytes saved = ReadFileBytes(StatusHost());
   ASSERT_EQ(saved.size(), kStatusRecSize);
-  EXPECT_EQ(saved[1066], 0);
-  EXPECT_EQ(std::string(saved.begin() + 1067, saved.begin() + 1067 + 15), "Springfield, IL");
+  EXPECT_EQ(saved[at::kCityState], 0);
+  const auto cityChars = saved.begin() + at::kCityState + 1;
+  EXPECT_EQ(std::string(cityChars, cityChars + 15), "Springfield, IL");
 }
 
 TEST_F(StatusFileTest, ReadOnlyFileIsNotSaved) {
