@@ -1,3 +1,5 @@
+// The text of each DOS result code, from one table.
+
 #include "platform/dos_errors.h"
 
 #include <string_view>

@@ -1,3 +1,5 @@
+// Start-up of the drives: the table parsed, the start directory found, a message for each fault.
+
 #include "platform/drive_table.h"
 
 #include <cstdint>

@@ -1,3 +1,5 @@
+// The scripted terminal: keys from the test's bursts, every write kept.
+
 #include "tests/console/scripted_terminal.h"
 
 #include <unistd.h>

@@ -1,3 +1,5 @@
+// Records made from their layouts, the board site on disk, and the operator at the dialogue.
+
 #include "tests/harness/board_site.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// The texts of the DOS result codes as the viewer's messages show them.
+
 #include "platform/dos_errors.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// The drive table from QWKCONV_DRIVES and the start directory from the working directory.
+
 #include "platform/drive_table.h"
 
 #include <gtest/gtest.h>
