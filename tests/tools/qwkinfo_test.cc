@@ -334,7 +334,7 @@ TEST(QwkinfoTest, TakesTheBoardDirectoryAsADosPath) {
   const Case cases[] = {
       {"full path", site.Root(), {"C:\\BBS"}, 0},
       {"lower case with a trailing backslash", site.Root(), {"c:\\bbs\\"}, 0},
-      {"relative to the current directory", site.Root(), {"BBS"}, 0},
+      {"relative to the current directory", site.Root(), {".\\BBS"}, 0},
       {"from another directory of the drive", site.Root() + "/BBS/QWK", {"..\\..\\BBS"}, 0},
       {"a directory that is not there", site.Root(), {"C:\\NOPE"}, 1},
       {"a drive that is not there", site.Root(), {"Q:\\BBS"}, 1},
@@ -437,6 +437,12 @@ TEST(QwkinfoTest, TakesAHostDirectoryAndShowsTheHostPaths) {
   options.env["QWKCONV_DRIVES"] = "C=" + srv;
   report = ParsedJson(RunWithoutTerminal(options));
   EXPECT_EQ(report["drives"].value("found", true), false);
+  // A host directory that is not there: one line, nothing read.
+  options.args = {tree / "srv/gone"};
+  const ProcessResult missing = RunWithoutTerminal(options);
+  EXPECT_EQ(missing.exitCode, 1);
+  EXPECT_EQ(missing.standardOutput, "");
+  EXPECT_EQ(missing.standardError, "qwkinfo: no such directory: " + (tree / "srv/gone") + "\n");
 }
 
 TEST(QwkinfoTest, UsesTheDriveTableOfQwkconv) {
