@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <nlohmann/json.hpp>
 
@@ -24,6 +25,13 @@ struct Board {
 
   Board() {
     for (const BoardRec& board : MakeConvertedSampleBoards()) boards.push_back(AsBytes(board));
+  }
+  // MBOARDS.DAT as it lies on disk.
+  Bytes BoardFile() const {
+    Bytes file;
+    for (const Bytes& record : boards) file.insert(file.end(), record.begin(), record.end());
+    file.insert(file.end(), tail.begin(), tail.end());
+    return file;
   }
   void WriteTo(const BoardSite& site) const {
     site.WriteStatus(status);
@@ -311,6 +319,38 @@ TEST(BoardCheckTest, BoardsPastTheLastConferenceAreAWarning) {
             "ready for QWK, but look at the 1 warning above\n");
 }
 
+// A board copied off a DOS machine into <tmp>/srv/bbs, checked by its host
+// directory from the root with no drive table given: the table is found from
+// the board as for the report, and the packet directory is looked for there.
+TEST(BoardCheckTest, ChecksAHostDirectoryWithTheDrivesFoundFromTheBoard) {
+  TempDir tree;
+  const std::string bbs = tree / "srv/bbs";
+  ASSERT_TRUE(MakeHostDirectory(bbs));
+  const Board board;
+  ASSERT_TRUE(WriteFileBytes(bbs + "/STATUS.DAT", board.status));
+  ASSERT_TRUE(WriteFileBytes(bbs + "/MBOARDS.DAT", board.BoardFile()));
+  const std::string srv = std::filesystem::canonical(tree / "srv").string();
+  PtyOptions options;
+  options.program = QWKINFO_BINARY;
+  options.workingDirectory = "/";
+  options.args = {"--check", bbs};
+
+  const ProcessResult missing = RunWithoutTerminal(options);
+  EXPECT_EQ(missing.exitCode, 2) << missing.standardError;
+  EXPECT_EQ(
+      missing.standardOutput,
+      "error: C:\\BBS\\STATUS.DAT: the QWK packet directory \"C:\\BBS\\QWK\\\" does not exist (" +
+          srv + "/bbs/QWK); run qwkconv, which creates it, or create it\n" +
+          "not ready for QWK: 1 error\n");
+  EXPECT_NE(missing.standardError.find("drive C: is " + srv), std::string::npos)
+      << missing.standardError;
+
+  ASSERT_TRUE(MakeHostDirectory(bbs + "/QWK"));
+  const ProcessResult ready = RunWithoutTerminal(options);
+  EXPECT_EQ(ready.exitCode, 0) << ready.standardError;
+  EXPECT_EQ(ready.standardOutput, "ready for QWK\n");
+}
+
 TEST(BoardCheckTest, MissingFilesKeepTheViewersExitCode) {
   BoardSite site;
   Board board;
@@ -336,9 +376,7 @@ TEST(BoardCheckTest, QwkconvLeavesTheConvertedSample) {
 
   const Board converted;
   EXPECT_EQ(site.Status(), converted.status);
-  Bytes boards;
-  for (const Bytes& record : converted.boards)
-    boards.insert(boards.end(), record.begin(), record.end());
+  const Bytes boards = converted.BoardFile();
   const Bytes written = site.Boards();
   ASSERT_EQ(written.size(), boards.size());
   for (std::size_t i = 0; i < boards.size(); ++i)
