@@ -13,6 +13,7 @@
 #include "console/keys.h"
 #include "console/terminal.h"
 #include "platform/dos_errors.h"
+#include "platform/dos_machine.h"
 #include "platform/process.h"
 
 namespace qwk {
@@ -36,6 +37,8 @@ struct Console {
   // The scan code owed after a 0 from ReadKey.
   bool scanOwed = false;
   std::uint8_t scan = 0;
+  // A break is only noted, not acted on, while the record is being saved.
+  bool breakHeld = false;
 };
 Console console;
 
@@ -112,7 +115,12 @@ void Keep(std::string_view bytes) {
 }
 
 void CheckBreak() {
-  if (PendingBreak() != BreakKind::kNone) ActOnBreak();
+  if (!console.breakHeld && PendingBreak() != BreakKind::kNone) ActOnBreak();
+}
+
+// What the DOS layer calls when a signal interrupted one of its services.
+void BreakFromDos() {
+  if (console.open) CheckBreak();
 }
 
 // A plain exit somewhere still shows what was written, before the terminal
@@ -210,6 +218,7 @@ bool ConsoleStart() {
     std::atexit(SendKeptAtExit);
     kept.exitHookSet = true;
   }
+  Machine.breakHandler = BreakFromDos;
   return true;
 }
 
@@ -244,7 +253,11 @@ ShortString<16> ColourSequence(std::uint8_t colour) {
 }
 
 void TextColor(std::uint8_t colour) {
-  if (console.open) Show(console.colour ? ColourSequence(colour).View() : "");
+  if (!console.open) return;
+  // Without colour the statement still stands, with nothing to show.
+  const ShortString<16> sequence = console.colour ? ColourSequence(colour) : ShortString<16>();
+  Show(sequence.View());
+  TerminalNoteColour(sequence.View());
 }
 
 std::uint8_t ReadKey() {
@@ -321,11 +334,20 @@ int ReadLine(Text& line) {
   return 0;
 }
 
+void ConsoleHoldBreak() {
+  console.breakHeld = true;
+}
+
+void ConsoleReleaseBreak() {
+  console.breakHeld = false;
+}
+
 void ConsoleStop() {
   // Whatever way the run ends, what it wrote is on the screen before the
   // terminal is handed back and before any report.
   if (console.open) SendKept(false);
   TerminalClose();
+  Machine.breakHandler = nullptr;
   console = Console{};
 }
 

@@ -50,6 +50,12 @@ std::uint8_t ReadKey();
 // line, Enter ends it and echoes a line end. 0, or 104 without a console.
 int ReadLine(Text& line);
 
+// Between these two a Ctrl-Break, SIGTERM or SIGHUP is noted but not acted
+// on, so that what is under way is finished whole; the next key read or
+// console output after the release acts on it.
+void ConsoleHoldBreak();
+void ConsoleReleaseBreak();
+
 // Sends what is kept, restores the terminal's modes and attributes and
 // closes the console files. Safe to call more than once.
 void ConsoleStop();

@@ -33,8 +33,12 @@ inline constexpr int kWaitForever = -1;
 // Opens the controlling terminal, saves its modes, switches it to the raw
 // mode of the console (no echo, no line editing, no output processing, the
 // interrupt key still a signal, the suspend and quit keys off) and starts
-// noting the break signals instead of ending at once. False, with nothing
-// changed, when there is no terminal or its modes cannot be read.
+// noting the break signals instead of ending at once. Every other signal
+// that would stop or end the process hands the terminal back first: SIGTSTP
+// restores it and stops, and the raw mode and the colour come back when the
+// process goes on; the others restore it and then end the process by that
+// signal. False, with nothing changed, when there is no terminal or its
+// modes cannot be read.
 bool TerminalOpen();
 
 // Resets the attributes, puts the saved modes back, stops noting the break
@@ -65,5 +69,9 @@ TerminalIo TerminalWaitForKeys(int timeoutMs, std::vector<std::uint8_t>& typed);
 void TerminalPrepareLastWords();
 
 BreakKind PendingBreak();
+
+// The attribute sequence of the colour the console set last, sent again when
+// the process goes on after a stop.
+void TerminalNoteColour(std::string_view sequence);
 
 }  // namespace qwk

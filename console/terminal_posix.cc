@@ -8,6 +8,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cerrno>
@@ -32,9 +33,13 @@ constexpr char kResetAttributes[] = "\x1b[0m";
 struct SavedModes {
   int fd = -1;
   termios saved{};
+  termios raw{};  // the console's modes, set again when the process goes on after a stop
   bool holding = false;
   bool resetAttributes = false;
   bool exitHookSet = false;
+  // The colour sequence sent last, sent again after a stop.
+  std::array<char, 16> colour{};
+  std::size_t colourLength = 0;
 };
 SavedModes savedModes;
 
@@ -52,14 +57,35 @@ struct BreakWatch {
   bool watching = false;
   int wakeRead = -1;
   int wakeWrite = -1;
-  struct sigaction oldInterrupt {};
-  struct sigaction oldTerminate {};
-  struct sigaction oldHangup {};
+  // What every signal the console took over had before.
+  std::array<struct sigaction, NSIG> old{};
+  std::array<bool, NSIG> replaced{};
 };
 BreakWatch watch;
 
 volatile std::sig_atomic_t interruptSeen = 0;
 volatile std::sig_atomic_t hangupSeen = 0;
+volatile std::sig_atomic_t continued = 0;
+
+// The signals whose default ends the process. Each would leave the terminal
+// raw, so the console restores it first and then lets the signal end the
+// process as it would have, for the same status.
+constexpr int kEndingSignals[] = {SIGQUIT,   SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE, SIGPOLL,   SIGPROF,
+                                  SIGVTALRM, SIGXCPU, SIGXFSZ, SIGSYS,  SIGTRAP, SIGSTKFLT, SIGPWR};
+// The signals of a fault in the program. In the sanitizer build the
+// sanitizers catch these themselves, to report the fault.
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_UNDEFINED__)
+constexpr bool kSanitizersReport = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(undefined_behavior_sanitizer)
+constexpr bool kSanitizersReport = true;
+#else
+constexpr bool kSanitizersReport = false;
+#endif
+#else
+constexpr bool kSanitizersReport = false;
+#endif
 
 void WriteRaw(int fd, const char* bytes, std::size_t size) {
   while (size > 0) {
@@ -94,9 +120,82 @@ void NoteBreak(int signal) {
   errno = savedErrno;
 }
 
+// Lets the signal take its default course now.
+void Redeliver(int signal) {
+  struct sigaction fallback {};
+  fallback.sa_handler = SIG_DFL;
+  sigemptyset(&fallback.sa_mask);
+  ::sigaction(signal, &fallback, nullptr);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signal);
+  ::raise(signal);
+  ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
+}
+
+void EndBySignal(int signal) {
+  TerminalRestore();
+  Redeliver(signal);
+}
+
+void SetColourAgain() {
+  WriteRaw(savedModes.fd, savedModes.colour.data(), savedModes.colourLength);
+}
+
+void NoteContinue(int) {
+  const int savedErrno = errno;
+  continued = 1;
+  // A stop that the console did not see coming (SIGSTOP) left the modes as
+  // they were; whoever had the terminal meanwhile may have changed them.
+  if (savedModes.holding) ::tcsetattr(savedModes.fd, TCSANOW, &savedModes.raw);
+  errno = savedErrno;
+}
+
+void StopAndGoOn(int signal) {
+  const int savedErrno = errno;
+  const bool wasHolding = savedModes.holding;
+  TerminalRestore();
+  continued = 0;
+  Redeliver(signal);
+  // A process group with no shell to take it back throws a terminal stop
+  // away; a stop asked for from another process still stops.
+  if (continued == 0) ::raise(SIGSTOP);
+  struct sigaction again {};
+  again.sa_handler = StopAndGoOn;
+  sigemptyset(&again.sa_mask);
+  ::sigaction(signal, &again, nullptr);
+  if (wasHolding) {
+    savedModes.holding = true;
+    while (::tcsetattr(savedModes.fd, TCSANOW, &savedModes.raw) != 0 && errno == EINTR) {
+    }
+    SetColourAgain();
+  }
+  errno = savedErrno;
+}
+
+// Takes the signal over unless the process was started with it ignored:
+// whoever started it asked for that. The break signals are always taken, so
+// that they end the run in order.
+void TakeOver(int signal, void (*handler)(int), const sigset_t& mask) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  action.sa_mask = mask;
+  // No SA_RESTART: a blocked read or write must come back so the break is
+  // acted on.
+  action.sa_flags = 0;
+  struct sigaction& old = watch.old[static_cast<std::size_t>(signal)];
+  if (::sigaction(signal, &action, &old) != 0) return;
+  watch.replaced[static_cast<std::size_t>(signal)] = true;
+  if (old.sa_handler == SIG_IGN && handler != NoteBreak) {
+    ::sigaction(signal, &old, nullptr);
+    watch.replaced[static_cast<std::size_t>(signal)] = false;
+  }
+}
+
 // Notes SIGINT, SIGTERM and SIGHUP from now on instead of ending at once; the
 // wait for keys also watches the wake pipe, which becomes readable when one
-// arrives. False when the watch cannot be set up.
+// arrives. Every other signal that stops or ends the process hands the
+// terminal back first. False when the watch cannot be set up.
 bool WatchBreakSignals() {
   if (watch.watching) return true;
   std::array<int, 2> wake{};
@@ -106,18 +205,21 @@ bool WatchBreakSignals() {
   interruptSeen = 0;
   hangupSeen = 0;
 
-  struct sigaction action {};
-  action.sa_handler = NoteBreak;
-  sigemptyset(&action.sa_mask);
-  sigaddset(&action.sa_mask, SIGINT);
-  sigaddset(&action.sa_mask, SIGTERM);
-  sigaddset(&action.sa_mask, SIGHUP);
-  // No SA_RESTART: a blocked read or write must come back so the break is
-  // acted on.
-  action.sa_flags = 0;
-  ::sigaction(SIGINT, &action, &watch.oldInterrupt);
-  ::sigaction(SIGTERM, &action, &watch.oldTerminate);
-  ::sigaction(SIGHUP, &action, &watch.oldHangup);
+  sigset_t breaks;
+  sigemptyset(&breaks);
+  sigaddset(&breaks, SIGINT);
+  sigaddset(&breaks, SIGTERM);
+  sigaddset(&breaks, SIGHUP);
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) TakeOver(signal, NoteBreak, breaks);
+  sigset_t none;
+  sigemptyset(&none);
+  TakeOver(SIGTSTP, StopAndGoOn, none);
+  TakeOver(SIGCONT, NoteContinue, none);
+  for (const int signal : kEndingSignals) TakeOver(signal, EndBySignal, none);
+  if (!kSanitizersReport) {
+    for (const int signal : kCrashSignals) TakeOver(signal, EndBySignal, none);
+  }
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) TakeOver(signal, EndBySignal, none);
   watch.watching = true;
   return true;
 }
@@ -125,9 +227,9 @@ bool WatchBreakSignals() {
 // Puts back the handlers that were there before.
 void UnwatchBreakSignals() {
   if (!watch.watching) return;
-  ::sigaction(SIGINT, &watch.oldInterrupt, nullptr);
-  ::sigaction(SIGTERM, &watch.oldTerminate, nullptr);
-  ::sigaction(SIGHUP, &watch.oldHangup, nullptr);
+  for (std::size_t signal = 1; signal < watch.old.size(); ++signal) {
+    if (watch.replaced[signal]) ::sigaction(static_cast<int>(signal), &watch.old[signal], nullptr);
+  }
   ::close(watch.wakeRead);
   ::close(watch.wakeWrite);
   watch = BreakWatch{};
@@ -199,6 +301,7 @@ bool TerminalTakeOver(int fd, bool resetAttributes) {
   modes.c_cc[VQUIT] = _POSIX_VDISABLE;
   modes.c_cc[VMIN] = 1;
   modes.c_cc[VTIME] = 0;
+  savedModes.raw = modes;
   // TCSANOW keeps keys typed before the start for the first read.
   if (::tcsetattr(fd, TCSANOW, &modes) != 0) {
     savedModes.holding = false;
@@ -298,6 +401,11 @@ void TerminalPrepareLastWords() {
   // sees the change.
   ::fcntl(terminal.fd, F_SETFL, ::fcntl(terminal.fd, F_GETFL) | O_NONBLOCK);
   ::tcflush(terminal.fd, TCIFLUSH);
+}
+
+void TerminalNoteColour(std::string_view sequence) {
+  savedModes.colourLength = std::min(sequence.size(), savedModes.colour.size());
+  std::copy_n(sequence.begin(), savedModes.colourLength, savedModes.colour.begin());
 }
 
 BreakKind PendingBreak() {

@@ -1,14 +1,21 @@
 #include "platform/arguments.h"
 
+#include <cstring>
 #include <string>
 
 #include "platform/process.h"
 
 namespace qwk {
 
-int ShowProgramText(std::string_view text) {
-  WriteStandardOutput(text);
-  return 0;
+int ShowProgramText(std::string_view program, std::string_view text) {
+  const int error = WriteStandardOutput(text);
+  if (error == 0) return 0;
+  std::string line(program);
+  line += ": write error: ";
+  line += std::strerror(error);
+  line += '\n';
+  WriteStandardError(line);
+  return kExitOutputNotWritten;
 }
 
 int RefuseArgument(std::string_view program, std::string_view arg) {

@@ -13,6 +13,8 @@ namespace qwk {
 // sysexits' EX_USAGE: the command line, the drive table or the working
 // directory was refused before anything was opened.
 inline constexpr int kExitUsage = 64;
+// sysexits' EX_IOERR: the text of --help or --version could not be written.
+inline constexpr int kExitOutputNotWritten = 74;
 
 struct ProgramTexts {
   std::string_view name;     // "qwkconv"
@@ -20,8 +22,11 @@ struct ProgramTexts {
   std::string_view version;  // the --version text
 };
 
-// Writes the text of --help or --version to standard output: the exit code.
-int ShowProgramText(std::string_view text);
+// Writes the text of --help or --version to standard output: the exit code,
+// 0, or, when it could not be written, kExitOutputNotWritten after one line
+// on standard error (`qwkconv: write error: No space left on device`), since
+// a script that asked for the text must not take nothing for it.
+int ShowProgramText(std::string_view program, std::string_view text);
 
 // `qwkconv: unknown argument "--dry-run"; try 'qwkconv --help'` on standard
 // error: the exit code, kExitUsage.
@@ -35,8 +40,8 @@ template <typename Take>
 std::optional<int> ReadArguments(const ProgramTexts& program, int argc, char** argv, Take take) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
-    if (arg == "--help" || arg == "-h") return ShowProgramText(program.help);
-    if (arg == "--version" || arg == "-V") return ShowProgramText(program.version);
+    if (arg == "--help" || arg == "-h") return ShowProgramText(program.name, program.help);
+    if (arg == "--version" || arg == "-V") return ShowProgramText(program.name, program.version);
     if (!take(arg)) return RefuseArgument(program.name, arg);
   }
   return std::nullopt;

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <bitset>
 #include <cerrno>
@@ -11,6 +12,7 @@
 #include <string>
 
 #include "platform/dos_errors.h"
+#include "platform/dos_machine.h"
 #include "platform/drives.h"
 #include "platform/host_entry.h"
 
@@ -62,9 +64,18 @@ struct HandlePosition {
   off_t offset = 0;
 };
 std::array<HandlePosition, kHandleLimit> positions;
+// Handles opened on the file that the fault plan names.
+std::bitset<kHandleLimit> plannedHandles;
 
 bool IsOpenHandle(DosHandle handle) {
   return handle >= 0 && handle < kHandleLimit && openHandles.test(static_cast<std::size_t>(handle));
+}
+
+// Only regular files and character devices are DOS files. A FIFO or a socket
+// would make the open or the first read wait for a partner that may never
+// come, so it is refused as access denied.
+bool IsDosFile(mode_t mode) {
+  return S_ISREG(mode) || S_ISCHR(mode);
 }
 
 // Reading a write-only handle, or writing a read-only one, is refused as
@@ -75,17 +86,26 @@ int TransferError(int error) {
 }
 
 // A record moves with one host call, made again only when a signal came
-// before any byte moved (the console's handlers do not restart calls).
-// Fewer bytes than the record is `shortResult`.
+// before any byte moved (the console's handlers do not restart calls), and
+// only after a pending Ctrl-Break has had its chance to end the run. Fewer
+// bytes than the record is `shortResult`. A planned fault stands in for the
+// host: its error, or the call made for the first bytes only.
 template <typename HostCall>
-int Transfer(DosHandle handle, std::size_t size, int shortResult, std::size_t& transferred,
-             HostCall call) {
+int Transfer(DosHandle handle, DosService service, std::size_t size, int shortResult,
+             std::size_t& transferred, HostCall call) {
   transferred = 0;
   if (!IsOpenHandle(handle)) return kInvalidHandle;
+  std::size_t asked = size;
+  if (FaultDue(service, plannedHandles.test(static_cast<std::size_t>(handle)), handle)) {
+    if (Machine.faults.cutAfter < 0) return TransferError(Machine.faults.hostError);
+    asked = std::min(size, static_cast<std::size_t>(Machine.faults.cutAfter));
+  }
   ssize_t count = 0;
-  do {
-    count = call();
-  } while (count < 0 && errno == EINTR);
+  for (;;) {
+    count = call(asked);
+    if (count >= 0 || errno != EINTR) break;
+    DosBreakCheck();
+  }
   if (count < 0) return TransferError(errno);
   transferred = static_cast<std::size_t>(count);
   return transferred < size ? shortResult : kNoError;
@@ -128,31 +148,58 @@ int DosOpen(std::string_view path, std::uint8_t openMode, DosHandle& handle) {
   if ((attributes & kAttrDirectory) != 0) return kAccessDenied;
   if (access != 0 && (attributes & kAttrReadOnly) != 0) return kAccessDenied;
 
+  const bool planned = FaultPlanNames(path);
+  if (FaultDue(DosService::kOpen, planned)) return DosErrorFromErrno(Machine.faults.hostError);
+  // Non-blocking, so that neither a FIFO nor a device can hold the open up;
+  // the handle blocks again once it is known to be a file.
+  const int flags = kAccessFlags[access] | O_CLOEXEC | O_NOCTTY;
   int fd = -1;
-  do {
-    fd = ::open(host.c_str(), kAccessFlags[access] | O_CLOEXEC | O_NOCTTY);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return DosErrorFromErrno(errno);
-  if (fd >= kHandleLimit) {
+  for (;;) {
+    fd = ::open(host.c_str(), flags | O_NONBLOCK);
+    if (fd >= 0 || errno != EINTR) break;
+    DosBreakCheck();
+  }
+  if (fd < 0) {
+    const int error = errno;
+    // A FIFO with no reader, or a socket, is refused by the host itself.
+    struct stat named;
+    if (error == ENXIO && ::stat(host.c_str(), &named) == 0 && !IsDosFile(named.st_mode))
+      return kAccessDenied;
+    return DosErrorFromErrno(error);
+  }
+  struct stat info;
+  if (::fstat(fd, &info) != 0) {
+    result = DosErrorFromErrno(errno);
+  } else if (!IsDosFile(info.st_mode)) {
+    result = kAccessDenied;
+  } else if (fd >= kHandleLimit) {
+    result = kTooManyOpenFiles;
+  } else if (::fcntl(fd, F_SETFL, flags) != 0) {
+    result = DosErrorFromErrno(errno);
+  }
+  if (result != 0) {
     ::close(fd);
-    return kTooManyOpenFiles;
+    return result;
   }
   openHandles.set(static_cast<std::size_t>(fd));
+  plannedHandles.set(static_cast<std::size_t>(fd), planned);
   positions[static_cast<std::size_t>(fd)] = {::lseek(fd, 0, SEEK_CUR) == 0, 0};
   handle = fd;
   return 0;
 }
 
 int DosRead(DosHandle handle, std::span<std::uint8_t> buffer, std::size_t& transferred) {
-  return Transfer(handle, buffer.size(), kShortRead, transferred, [&] {
-    return AtPosition<void*>(handle, buffer.data(), buffer.size(), ::read, ::pread);
-  });
+  return Transfer(handle, DosService::kRead, buffer.size(), kShortRead, transferred,
+                  [&](std::size_t size) {
+                    return AtPosition<void*>(handle, buffer.data(), size, ::read, ::pread);
+                  });
 }
 
 int DosWrite(DosHandle handle, std::span<const std::uint8_t> buffer, std::size_t& transferred) {
-  return Transfer(handle, buffer.size(), kShortWrite, transferred, [&] {
-    return AtPosition<const void*>(handle, buffer.data(), buffer.size(), ::write, ::pwrite);
-  });
+  return Transfer(handle, DosService::kWrite, buffer.size(), kShortWrite, transferred,
+                  [&](std::size_t size) {
+                    return AtPosition<const void*>(handle, buffer.data(), size, ::write, ::pwrite);
+                  });
 }
 
 int DosSeek(DosHandle handle, std::uint32_t offset) {
@@ -181,10 +228,17 @@ int DosFileSize(DosHandle handle, std::uint32_t& size) {
 int DosClose(DosHandle handle) {
   if (!IsOpenHandle(handle)) return kInvalidHandle;
   openHandles.reset(static_cast<std::size_t>(handle));
-  // The descriptor is gone after close whatever it reports; an interrupted
-  // close must not be repeated, since the number may be someone else's now.
-  if (::close(handle) != 0 && errno != EINTR) return DosErrorFromErrno(errno);
-  return 0;
+  const bool planned = plannedHandles.test(static_cast<std::size_t>(handle));
+  plannedHandles.reset(static_cast<std::size_t>(handle));
+  // The descriptor is gone after close whatever it reports, a planned
+  // failure included; an interrupted close must not be repeated, since the
+  // number may be someone else's now.
+  const bool closed = ::close(handle) == 0 || errno == EINTR;
+  const int error = errno;
+  if (FaultDue(DosService::kClose, planned, handle)) {
+    return DosErrorFromErrno(Machine.faults.hostError);
+  }
+  return closed ? 0 : DosErrorFromErrno(error);
 }
 
 }  // namespace qwk

@@ -2,7 +2,7 @@
 
 namespace qwk {
 
-DosMachine Machine;
+constinit DosMachine Machine;
 
 std::uint8_t DosVersionMajor() {
   return Machine.dosMajor;
@@ -17,6 +17,39 @@ bool DosCountryCaseMap(CaseMapRoutine& routine) {
   if (Machine.countryCallFails) return false;
   routine = Machine.caseMap;
   return true;
+}
+
+void DosBreakCheck() {
+  if (Machine.breakHandler != nullptr) Machine.breakHandler();
+}
+
+namespace {
+
+char Upper(char ch) {
+  return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch;
+}
+
+}  // namespace
+
+bool FaultPlanNames(std::string_view dosPath) {
+  const std::string_view planned = Machine.faults.fileName.View();
+  if (Machine.faults.service == DosService::kNone || planned.empty()) return false;
+  if (const auto slash = dosPath.find_last_of("\\:"); slash != std::string_view::npos) {
+    dosPath.remove_prefix(slash + 1);
+  }
+  if (dosPath.size() != planned.size()) return false;
+  for (std::size_t i = 0; i < planned.size(); ++i) {
+    if (Upper(dosPath[i]) != Upper(planned[i])) return false;
+  }
+  return true;
+}
+
+bool FaultDue(DosService service, bool onNamedFile, int handle) {
+  FaultPlan& plan = Machine.faults;
+  if (plan.service != service) return false;
+  const bool matches = plan.fileName.Empty() ? handle >= 0 && handle == plan.handle : onNamedFile;
+  if (!matches) return false;
+  return ++plan.calls == plan.nth;
 }
 
 }  // namespace qwk

@@ -4,6 +4,8 @@
 
 #include "base/ascii.h"
 #include "platform/dos_errors.h"
+#include "platform/dos_files.h"
+#include "platform/dos_machine.h"
 #include "platform/host_entry.h"
 #include "platform/host_names.h"
 
@@ -166,7 +168,9 @@ int DosMakeDirectory(std::string_view path) {
   // differ in case alone.
   if (lookup != kFileNotFound) return lookup == kPathNotFound ? kPathNotFound : kAccessDenied;
   // Made under the name as given, in UTF-8: C:\BBS\CAFÉ becomes the host's CAFÉ.
-  const int made = MakeHostDirectory(HostJoin(host, HostNameOfDos(name)));
+  const int made = FaultDue(DosService::kMakeDirectory, FaultPlanNames(name))
+                       ? DosErrorFromErrno(Machine.faults.hostError)
+                       : MakeHostDirectory(HostJoin(host, HostNameOfDos(name)));
   // Local remap after the errno table (DosErrorFromErrno): DOS answers a
   // failed make directory with 3 or 5 only, and a device failure as a
   // critical error.

@@ -7,8 +7,11 @@
 
 namespace qwk {
 
-void WriteStandardOutput(std::string_view bytes);
-void WriteStandardError(std::string_view bytes);
+// Each writes all of the bytes; 0, or the host error that stopped the write.
+// A closed pipe is an error like any other, never a signal that ends the
+// process, so what the process ends with stays its own exit code.
+int WriteStandardOutput(std::string_view bytes);
+int WriteStandardError(std::string_view bytes);
 [[noreturn]] void ExitProcess(int code);
 
 // Text from the command line, the environment or the host, fit to stand in a

@@ -86,6 +86,9 @@ void RunConversion() {
   SetVersionTag(Status, "2.6F");
   LineEnd();
   SayLine("[> Writing STATUS.DAT configuration.");
+  // A break from here on takes effect once the save is over: STATUS.DAT is
+  // then either written whole or its failure reported with its own error.
+  ConsoleHoldBreak();
   int saveError = 0;
   if (!SaveStatus(Status, &saveError)) {
     // A save that did not happen is not a completed conversion: the operator
@@ -93,6 +96,7 @@ void RunConversion() {
     SayLine("Error saving STATUS.DAT");
     ConsoleExit(saveError);
   }
+  ConsoleReleaseBreak();
   LineEnd();
   SayLine("Conversion completed.");
   ConsoleExit(0);

@@ -69,6 +69,16 @@ class ScriptedConsole : public ::testing::Test {
   }
 };
 
+// The terminal learns the colour the console shows, so it can set it again
+// after the process was stopped and went on.
+TEST_F(ScriptedConsole, TheColourShownIsTheColourNoted) {
+  Start({});
+  TextColor(14);
+  TextColor(12 + 16);
+  EXPECT_EQ(test::Scripted.shown, "\x1b[93;25m\x1b[91;5m");
+  EXPECT_EQ(test::Scripted.colourNoted, "\x1b[91;5m");
+}
+
 std::string Bytes(const Text& line) {
   return std::string(line.View());
 }

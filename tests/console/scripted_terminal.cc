@@ -80,4 +80,8 @@ BreakKind PendingBreak() {
   return Scripted.pendingBreak;
 }
 
+void TerminalNoteColour(std::string_view sequence) {
+  Scripted.colourNoted = sequence;
+}
+
 }  // namespace qwk

@@ -38,6 +38,7 @@ struct ScriptedTerminal {
   // How much had been shown when each wait for keys began.
   std::vector<std::size_t> shownAtWait;
   bool refusesOutput = false;  // every write fails as on a terminal that is gone
+  std::string colourNoted;     // the colour sequence the console noted last
   // At close, "<<shown>>" goes to standard error, followed by "last" when the
   // last words were prepared, for a test that watches a process end.
   bool reportAtClose = false;
