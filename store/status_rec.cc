@@ -43,19 +43,28 @@ void Set(StatusRec& rec, std::size_t offset, std::size_t capacity, Text value) {
 }
 
 // STATUS.DAT is open only inside the load and the save. Each opens it under
-// its own mode and gives the process its open mode back on every path; the
-// close's own result never changes the outcome.
+// its own mode and gives the process its open mode back on every path. The
+// close's own result never changes the outcome of the load; for the save, a
+// failed close can mean the record never reached the disk, so it fails the
+// save when the write itself went through.
 template <typename Transfer>
-int WithStatusFile(std::uint8_t mode, Transfer transfer) {
+int WithStatusFile(std::uint8_t mode, bool closeCounts, Transfer transfer) {
   const std::uint8_t savedMode = OpenMode;
   OpenMode = mode;
   RecordFile file;
   int result = Open(file, StatusFileName(), kStatusRecSize);
   if (result == 0) result = transfer(file);
-  Close(file);
+  const int closed = Close(file);
+  if (result == 0 && closeCounts) result = closed;
   OpenMode = savedMode;
   return result;
 }
+
+// The record as the last load read it, to put back over a save that was cut
+// short: a record half new and half old would carry the new version tag
+// over settings that were never written.
+StatusRec AsLoaded;
+bool loaded = false;
 
 }  // namespace
 
@@ -119,15 +128,22 @@ Text StatusFileName() {
 }
 
 bool LoadStatus(StatusRec& rec, int* lastError) {
-  const int result =
-      WithStatusFile(ReadShareMode, [&rec](RecordFile& file) { return Read(file, rec.bytes); });
+  const int result = WithStatusFile(ReadShareMode, false,
+                                    [&rec](RecordFile& file) { return Read(file, rec.bytes); });
   if (lastError != nullptr) *lastError = result;
-  return result == 0;
+  loaded = result == 0;
+  if (loaded) AsLoaded = rec;
+  return loaded;
 }
 
 bool SaveStatus(const StatusRec& rec, int* lastError) {
-  const int result =
-      WithStatusFile(WriteShareMode, [&rec](RecordFile& file) { return Write(file, rec.bytes); });
+  const int result = WithStatusFile(WriteShareMode, true, [&rec](RecordFile& file) {
+    const int written = Write(file, rec.bytes);
+    if (written != 0 && loaded && file.position != 0 && Seek(file, 0) == 0) {
+      Write(file, AsLoaded.bytes);
+    }
+    return written;
+  });
   if (lastError != nullptr) *lastError = result;
   return result == 0;
 }

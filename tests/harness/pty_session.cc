@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <thread>
 
 namespace qwk::test {
@@ -55,6 +56,12 @@ ExecArguments BuildExec(const PtyOptions& options) {
 }
 
 [[noreturn]] void ExecChild(const PtyOptions& options, const ExecArguments& exec) {
+  if (options.outputToClosedPipe) {
+    int ends[2];
+    if (::pipe(ends) != 0 || ::dup2(ends[1], STDOUT_FILENO) < 0) ::_exit(126);
+    ::close(ends[0]);
+    ::close(ends[1]);
+  }
   if (!options.workingDirectory.empty() && ::chdir(options.workingDirectory.c_str()) != 0) {
     ::_exit(126);
   }
@@ -253,6 +260,27 @@ void PtySession::HangUp() {
 
 void PtySession::Signal(int signal) {
   if (pid_ > 0 && !exited_) ::kill(pid_, signal);
+}
+
+bool PtySession::WaitUntilStopped(bool stopped, std::chrono::milliseconds timeout) {
+  const Clock::time_point deadline = Clock::now() + timeout;
+  const std::string statPath = "/proc/" + std::to_string(pid_) + "/stat";
+  for (;;) {
+    // The state letter follows the command name's closing parenthesis.
+    std::string stat;
+    if (FILE* file = std::fopen(statPath.c_str(), "r")) {
+      char block[512];
+      stat.assign(block, std::fread(block, 1, sizeof block, file));
+      std::fclose(file);
+    }
+    const std::size_t close = stat.rfind(')');
+    if (close != std::string::npos && close + 2 < stat.size()) {
+      const char state = stat[close + 2];
+      if ((state == 'T') == stopped) return true;
+    }
+    if (Clock::now() >= deadline) return false;
+    Drain(10ms);
+  }
 }
 
 std::string PtySession::TerminalModes() {

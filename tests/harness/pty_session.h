@@ -29,6 +29,9 @@ struct PtyOptions {
   std::string standardErrorFile;
   unsigned short rows = 25;
   unsigned short columns = 80;
+  // Standard output a pipe whose reading end is already closed, as in
+  // `program | true`; otherwise the terminal.
+  bool outputToClosedPipe = false;
 };
 
 class PtySession {
@@ -55,6 +58,9 @@ class PtySession {
   // Closes the terminal's master side, as a line that drops: the program's
   // side of the terminal is gone, and Output() keeps what came before.
   void HangUp();
+  // Waits until the process is stopped (true) or running (false) as asked;
+  // false after the timeout.
+  bool WaitUntilStopped(bool stopped, std::chrono::milliseconds timeout = 10s);
   pid_t Pid() const { return pid_; }
   // The pseudo-terminal's modes as `stty -g` prints them, taken from the
   // master side (valid while the session is open).
