@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstdio>
+#include <cstring>
 #include <random>
 
 namespace qwk::test {
@@ -186,6 +189,21 @@ std::string KeptSettingsScreen() {
          "[> Writing STATUS.DAT configuration.\n"
          "\n"
          "Conversion completed.\n";
+}
+
+bool HasRuntimeErrorReport(const std::string& screen, int error) {
+  char start[32];
+  std::snprintf(start, sizeof start, "Runtime error %03d at ", error);
+  const std::size_t at = screen.rfind(start);
+  if (at == std::string::npos) return false;
+  const std::string location = screen.substr(at + std::strlen(start));
+  if (location.size() != 11 || location[4] != ':' || location.substr(9) != ".\n") return false;
+  for (const std::size_t i : {0, 1, 2, 3, 5, 6, 7, 8}) {
+    if (!std::isdigit(static_cast<unsigned char>(location[i])) &&
+        (location[i] < 'A' || location[i] > 'F'))
+      return false;
+  }
+  return true;
 }
 
 }  // namespace qwk::test

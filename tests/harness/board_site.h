@@ -92,4 +92,8 @@ void AcceptSettings(Operator& op);
 // setting of MakeStatus and answers the board question with N.
 std::string KeptSettingsScreen();
 
+// The screen ends with the run-time error report for the error:
+// "Runtime error NNN at SSSS:OOOO." and its line end.
+bool HasRuntimeErrorReport(const std::string& screen, int error);
+
 }  // namespace qwk::test

@@ -56,23 +56,6 @@ void RunPassOnTypeAhead(Operator& op, std::size_t boards) {
   op.Session().Type(std::string(boards, '\r'));
 }
 
-// The screen ends with the run-time error report for the error:
-// "Runtime error NNN at SSSS:OOOO." and its line end.
-bool HasRuntimeErrorReport(const std::string& screen, int error) {
-  char start[32];
-  std::snprintf(start, sizeof start, "Runtime error %03d at ", error);
-  const std::size_t at = screen.rfind(start);
-  if (at == std::string::npos) return false;
-  const std::string location = screen.substr(at + std::strlen(start));
-  if (location.size() != 11 || location[4] != ':' || location.substr(9) != ".\n") return false;
-  for (const std::size_t i : {0, 1, 2, 3, 5, 6, 7, 8}) {
-    if (!std::isdigit(static_cast<unsigned char>(location[i])) &&
-        (location[i] < 'A' || location[i] > 'F'))
-      return false;
-  }
-  return true;
-}
-
 // The process started while this stands may write no byte at or past
 // `limit`: a write there fails, and one that reaches across it is cut short,
 // as on a disk that fills up. The kernel's SIGXFSZ is ignored, so the write

@@ -1,0 +1,60 @@
+// qwkconv itself, with one host failure planned in its DOS layer before the
+// run starts, so the fault tests see the real program meet it:
+//
+//   QWKCONV_FAULT="SERVICE FILE NTH ERRNO [CUT]" qwkconv_faults
+//
+// SERVICE is open, read, write, close or mkdir; FILE the DOS name of the
+// file or directory; the NTH such call on it fails with host error ERRNO,
+// or, with CUT, moves only its first CUT bytes.
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+#include "platform/dos_machine.h"
+
+namespace {
+
+using qwk::DosService;
+
+DosService ServiceNamed(std::string_view name) {
+  constexpr struct {
+    std::string_view name;
+    DosService service;
+  } kServices[] = {{"open", DosService::kOpen},
+                   {"read", DosService::kRead},
+                   {"write", DosService::kWrite},
+                   {"close", DosService::kClose},
+                   {"mkdir", DosService::kMakeDirectory}};
+  for (const auto& entry : kServices) {
+    if (entry.name == name) return entry.service;
+  }
+  return DosService::kNone;
+}
+
+bool PlanFromEnvironment() {
+  const char* text = std::getenv("QWKCONV_FAULT");
+  if (text == nullptr) return false;
+  char service[16] = {};
+  char file[16] = {};
+  int nth = 0;
+  int error = 0;
+  int cut = -1;
+  if (std::sscanf(text, "%15s %15s %d %d %d", service, file, &nth, &error, &cut) < 4) {
+    std::fprintf(stderr, "qwkconv_faults: bad QWKCONV_FAULT \"%s\"\n", text);
+    std::exit(120);
+  }
+  qwk::FaultPlan& plan = qwk::Machine.faults;
+  plan.service = ServiceNamed(service);
+  plan.fileName = std::string_view(file);
+  plan.nth = nth;
+  plan.hostError = error;
+  plan.cutAfter = cut;
+  return true;
+}
+
+// Before main: the plan stands from the first call of the run.
+[[maybe_unused]] const bool planned = PlanFromEnvironment();
+
+}  // namespace

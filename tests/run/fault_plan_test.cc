@@ -1,0 +1,187 @@
+// Every failure path of both files, met by the real program through a fault
+// planned in its DOS layer: the open, read, short read, write, short write
+// and close of STATUS.DAT and MBOARDS.DAT, and the making of the packet
+// directory. After each, the screen ends as the run documents, the exit
+// code is the failure's own, and both files are either untouched or exactly
+// as the boards before the fault left them.
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tests/harness/board_site.h"
+
+namespace qwk::test {
+namespace {
+
+constexpr std::size_t kBoards = 2;
+
+enum class Ending { kNotFound, kSaveError, kRuntimeError, kCompleted };
+
+struct FaultCase {
+  const char* name;
+  std::string fault;
+  int boardsAnswered;  // -1: the run ends before the settings questions
+  Ending ending;
+  int exitCode;  // for a run-time error or a failed save
+  bool statusConverted;
+  std::size_t boardsConverted;
+  bool packetDirectoryAskedTwice = false;
+};
+
+std::string Fault(const char* service, const char* file, int nth, int error, int cut = -1) {
+  char plan[64];
+  std::snprintf(plan, sizeof plan, "%s %s %d %d %d", service, file, nth, error, cut);
+  return plan;
+}
+
+struct Site {
+  BoardSite site;
+  Bytes status = MakeStatus("2.6E");
+  std::vector<Bytes> boards = {MakeBoard("First", "", 0, "", 1), MakeBoard("Second", "", 0, "", 2)};
+  Site() {
+    site.WriteStatus(status);
+    site.WriteBoards(boards);
+  }
+  PtyOptions Options(const std::string& fault) const {
+    PtyOptions options = site.Options();
+    options.program = QWKCONV_FAULTS_BINARY;
+    if (!fault.empty()) options.env["QWKCONV_FAULT"] = fault;
+    return options;
+  }
+};
+
+// Confirms, keeps the settings but for a packet directory that has to be
+// made, and answers the board pass for as many boards as it asks.
+void Drive(Operator& op, const FaultCase& c) {
+  op.Press("(Y/N) ? ", "Y");
+  if (c.boardsAnswered < 0) return;
+  KeepCityAndId(op);
+  op.Answer("QWK Packet directory [", "QWK");
+  if (c.packetDirectoryAskedTwice) {
+    ASSERT_TRUE(op.WaitFor("Unable to create directory \"C:\\BBS\\QWK\\\""));
+    op.Answer("QWK Packet directory [C:\\BBS\\QWK\\]: ", "");
+  }
+  KeepLimits(op);
+  op.Press("Update QWK message board fields (Y/N) ? ", "Y");
+  for (int i = 0; i < c.boardsAnswered; ++i) op.Answer("QWK Board Name (10 chars) [", "");
+}
+
+void ExpectEnding(const std::string& screen, const FaultCase& c, int exitCode, int notFoundExit) {
+  switch (c.ending) {
+    case Ending::kNotFound:
+      EXPECT_TRUE(
+          screen.ends_with("[> Reading STATUS.DAT configuration.\n"
+                           "File \"STATUS.DAT\" not found.\n"))
+          << screen;
+      EXPECT_EQ(exitCode, notFoundExit);
+      break;
+    case Ending::kSaveError:
+      EXPECT_TRUE(
+          screen.ends_with("[> Writing STATUS.DAT configuration.\n"
+                           "Error saving STATUS.DAT\n"))
+          << screen;
+      EXPECT_EQ(exitCode, c.exitCode);
+      break;
+    case Ending::kRuntimeError:
+      EXPECT_TRUE(HasRuntimeErrorReport(screen, c.exitCode)) << screen;
+      EXPECT_EQ(screen.find("[> Writing STATUS.DAT"), std::string::npos) << screen;
+      EXPECT_EQ(exitCode, c.exitCode);
+      break;
+    case Ending::kCompleted:
+      EXPECT_TRUE(
+          screen.ends_with("[> Writing STATUS.DAT configuration.\n"
+                           "\n"
+                           "Conversion completed.\n"))
+          << screen;
+      EXPECT_EQ(exitCode, 0);
+      break;
+  }
+}
+
+TEST(FaultPlanTest, EveryFailureOfBothFilesEndsTrueAndLeavesThemWhole) {
+  const FaultCase kCases[] = {
+      {"STATUS.DAT open refused at the load", Fault("open", "STATUS.DAT", 1, EACCES), -1,
+       Ending::kNotFound, 0, false, 0},
+      {"STATUS.DAT read failed at the load", Fault("read", "STATUS.DAT", 1, EIO), -1,
+       Ending::kNotFound, 0, false, 0},
+      {"STATUS.DAT read short at the load", Fault("read", "STATUS.DAT", 1, 0, 100), -1,
+       Ending::kNotFound, 0, false, 0},
+      {"STATUS.DAT close failed after the load", Fault("close", "STATUS.DAT", 1, EIO), kBoards,
+       Ending::kCompleted, 0, true, kBoards},
+      {"STATUS.DAT open refused at the save", Fault("open", "STATUS.DAT", 2, EACCES), kBoards,
+       Ending::kSaveError, 5, false, kBoards},
+      {"STATUS.DAT write failed", Fault("write", "STATUS.DAT", 1, EIO), kBoards, Ending::kSaveError,
+       162, false, kBoards},
+      {"STATUS.DAT write on a full disk", Fault("write", "STATUS.DAT", 1, ENOSPC), kBoards,
+       Ending::kSaveError, 101, false, kBoards},
+      // Cut inside the record, after the version tag and before the settings.
+      {"STATUS.DAT write cut short", Fault("write", "STATUS.DAT", 1, 0, 1050), kBoards,
+       Ending::kSaveError, 101, false, kBoards},
+      {"STATUS.DAT close failed after the save", Fault("close", "STATUS.DAT", 2, EIO), kBoards,
+       Ending::kSaveError, 162, true, kBoards},
+      {"MBOARDS.DAT open refused", Fault("open", "MBOARDS.DAT", 1, EACCES), 0,
+       Ending::kRuntimeError, 5, false, 0},
+      {"MBOARDS.DAT read failed", Fault("read", "MBOARDS.DAT", 2, EIO), 1, Ending::kRuntimeError,
+       162, false, 1},
+      {"MBOARDS.DAT read short", Fault("read", "MBOARDS.DAT", 2, 0, 100), 1, Ending::kRuntimeError,
+       100, false, 1},
+      {"MBOARDS.DAT write failed", Fault("write", "MBOARDS.DAT", 2, EIO), 2, Ending::kRuntimeError,
+       162, false, 1},
+      // Cut between the conference number and the QWK name.
+      {"MBOARDS.DAT write cut short", Fault("write", "MBOARDS.DAT", 2, 0, 480), 2,
+       Ending::kRuntimeError, 101, false, 1},
+      {"MBOARDS.DAT close failed", Fault("close", "MBOARDS.DAT", 1, EIO), 2, Ending::kRuntimeError,
+       162, false, kBoards},
+      {"packet directory not made", Fault("mkdir", "QWK", 1, EACCES), kBoards, Ending::kCompleted,
+       0, true, kBoards, true},
+  };
+  static_assert(at::kQwkConference < 480 && 480 < at::kQwkName);
+  static_assert(at::kVersionTag < 1050 && 1050 < at::kCityState);
+
+  // What a run without a fault leaves, and how a run without STATUS.DAT ends.
+  Site reference;
+  {
+    Operator op(reference.Options(""));
+    Drive(op,
+          FaultCase{
+              "reference", {}, static_cast<int>(kBoards), Ending::kCompleted, 0, true, kBoards});
+    ASSERT_EQ(op.Finish(), 0) << op.Screen();
+  }
+  const Bytes convertedStatus = reference.site.Status();
+  const Bytes convertedBoards = reference.site.Boards();
+  ASSERT_NE(convertedStatus, reference.status);
+  int notFoundExit = -1;
+  {
+    BoardSite empty;
+    PtyOptions options = empty.Options();
+    options.program = QWKCONV_FAULTS_BINARY;
+    Operator op(options);
+    op.Press("(Y/N) ? ", "Y");
+    notFoundExit = op.Finish();
+    ASSERT_TRUE(op.Screen().ends_with("File \"STATUS.DAT\" not found.\n")) << op.Screen();
+  }
+  const std::string freshModes = FreshTerminalModes();
+
+  for (const FaultCase& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Site site;
+    Operator op(site.Options(c.fault));
+    Drive(op, c);
+    const int exitCode = op.Finish();
+    ExpectEnding(op.Screen(), c, exitCode, notFoundExit);
+    EXPECT_EQ(op.Session().TerminalModes(), freshModes);
+    EXPECT_EQ(site.site.Status(), c.statusConverted ? convertedStatus : site.status);
+    Bytes expectedBoards(convertedBoards.begin(),
+                         convertedBoards.begin() + c.boardsConverted * kBoardSize);
+    for (std::size_t i = c.boardsConverted; i < kBoards; ++i)
+      expectedBoards.insert(expectedBoards.end(), site.boards[i].begin(), site.boards[i].end());
+    EXPECT_EQ(site.site.Boards(), expectedBoards);
+  }
+}
+
+}  // namespace
+}  // namespace qwk::test
