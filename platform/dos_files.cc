@@ -86,8 +86,10 @@ int TransferError(int error) {
 }
 
 // A record moves with one host call, made again only when a signal came
-// before any byte moved (the console's handlers do not restart calls), and
-// only after a pending Ctrl-Break has had its chance to end the run. Fewer
+// before any byte moved (the console's handlers do not restart calls). A
+// pending Ctrl-Break has its chance to end the run before the call and
+// before each new try, so a call that may wait (a device) never starts or
+// goes on waiting after one. Fewer
 // bytes than the record is `shortResult`. A planned fault stands in for the
 // host: its error, or the call made for the first bytes only.
 template <typename HostCall>
@@ -102,9 +104,9 @@ int Transfer(DosHandle handle, DosService service, std::size_t size, int shortRe
   }
   ssize_t count = 0;
   for (;;) {
+    DosBreakCheck();
     count = call(asked);
     if (count >= 0 || errno != EINTR) break;
-    DosBreakCheck();
   }
   if (count < 0) return TransferError(errno);
   transferred = static_cast<std::size_t>(count);
@@ -155,9 +157,9 @@ int DosOpen(std::string_view path, std::uint8_t openMode, DosHandle& handle) {
   const int flags = kAccessFlags[access] | O_CLOEXEC | O_NOCTTY;
   int fd = -1;
   for (;;) {
+    DosBreakCheck();
     fd = ::open(host.c_str(), flags | O_NONBLOCK);
     if (fd >= 0 || errno != EINTR) break;
-    DosBreakCheck();
   }
   if (fd < 0) {
     const int error = errno;

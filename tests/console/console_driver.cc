@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "platform/dos_machine.h"
 #include "platform/process.h"
 
 namespace {
@@ -93,6 +94,29 @@ void WaitAtGate() {
   ConsoleExit(5);
 }
 
+// A break while breaks are held, as during the save: neither the DOS
+// layer's check after an interrupted call nor the output in between acts on
+// it; the first output after the release does.
+[[noreturn]] void HeldBreak() {
+  ConsoleHoldBreak();
+  std::raise(SIGINT);
+  DosBreakCheck();
+  Say("held\r\n");
+  ConsoleReleaseBreak();
+  Say("released\r\n");
+  ConsoleExit(5);
+}
+
+// A break noted while a DOS service waits: the check the service makes
+// after the interruption ends the process there.
+[[noreturn]] void BreakInService() {
+  Say("waiting\r\n");
+  std::raise(SIGINT);
+  DosBreakCheck();
+  WriteStandardOutput("went on\r\n");
+  ConsoleExit(5);
+}
+
 // Ends without ConsoleStop: the terminal still comes back.
 [[noreturn]] void PlainExit() {
   Say("leaving\r\n");
@@ -139,6 +163,8 @@ int main(int argc, char** argv) {
   if (mode == "colour") Colours();
   if (mode == "breakwrite") BreakBeforeWrite();
   if (mode == "plainexit") PlainExit();
+  if (mode == "heldbreak") HeldBreak();
+  if (mode == "breakinservice") BreakInService();
   if (mode == "busy") BusyThenKey();
   if (mode == "keynohup") KeysDeafToHangup();
   if (mode == "nottyprobe") NoTerminalProbe();

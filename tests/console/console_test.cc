@@ -240,6 +240,24 @@ TEST(ConsoleBreak, NotedBreakActsAtTheNextOutputBeforeItShows) {
   EXPECT_EQ(output.find("after"), std::string::npos);
 }
 
+TEST(ConsoleBreak, AHeldBreakActsAtTheFirstOutputAfterTheRelease) {
+  PtySession session;
+  ASSERT_TRUE(session.Start(Driver({"heldbreak"})));
+  EXPECT_EQ(session.Wait(), 255);
+  const std::string output = session.Output();
+  EXPECT_TRUE(EndsWith(output, "held\r\n^C\r\n\x1b[0m")) << output;
+  EXPECT_EQ(output.find("released"), std::string::npos);
+}
+
+TEST(ConsoleBreak, ABreakActsInTheServiceItInterrupted) {
+  PtySession session;
+  ASSERT_TRUE(session.Start(Driver({"breakinservice"})));
+  EXPECT_EQ(session.Wait(), 255);
+  const std::string output = session.Output();
+  EXPECT_TRUE(EndsWith(output, "waiting\r\n^C\r\n\x1b[0m")) << output;
+  EXPECT_EQ(output.find("went on"), std::string::npos);
+}
+
 // The keyboard is emptied: keys typed while the program was busy are not
 // left for whoever reads the terminal next.
 TEST(ConsoleBreak, TypedAheadKeysAreDiscarded) {

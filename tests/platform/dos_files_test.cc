@@ -1,8 +1,11 @@
 #include "platform/dos_files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <array>
@@ -10,9 +13,11 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "platform/dos_machine.h"
 #include "platform/drives.h"
 #include "tests/platform/platform_fixture.h"
 
@@ -245,6 +250,68 @@ TEST_F(FileTest, AWriteThatDoesNotFitWholeIsShort) {
   EXPECT_EQ(ReadFileText(OnC("bbs/STATUS.DAT")), "01234567ABCD");
 }
 
+// Neither a FIFO, with or without a partner, nor a socket is a DOS file:
+// every access is refused at once instead of waiting for the other end.
+TEST_F(FileTest, FifosAndSocketsAreRefusedWithoutWaiting) {
+  ASSERT_EQ(::mkfifo(OnC("bbs/ALONE.DAT").c_str(), 0644), 0);
+  ASSERT_EQ(::mkfifo(OnC("bbs/HELD.DAT").c_str(), 0644), 0);
+  const int writer = ::open(OnC("bbs/HELD.DAT").c_str(), O_RDWR | O_NONBLOCK);
+  ASSERT_GE(writer, 0);
+  const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string socketPath = OnC("bbs/SOCKET.DAT");
+  ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+  std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
+  ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  for (const char* name : {"C:\\BBS\\ALONE.DAT", "C:\\BBS\\HELD.DAT", "C:\\BBS\\SOCKET.DAT"}) {
+    for (const std::uint8_t mode : {0x00, 0x01, 0x02, 0x42}) {
+      SCOPED_TRACE(std::string(name) + " mode " + std::to_string(mode));
+      DosHandle handle = -1;
+      EXPECT_EQ(Open(name, mode, handle), 5);
+      EXPECT_EQ(handle, -1);
+    }
+  }
+  ::close(writer);
+  ::close(listener);
+  // A character device is a DOS file.
+  DosHandle handle = -1;
+  ASSERT_EQ(::symlink("/dev/null", OnC("bbs/NUL.DAT").c_str()), 0);
+  EXPECT_EQ(Open("C:\\BBS\\NUL.DAT", 0x02, handle), 0);
+}
+
+// A fault planned by handle hits that handle only, at its nth call; a cut
+// write really moves its first bytes, as a full disk does.
+TEST_F(FileTest, AFaultPlannedForAHandleHitsItsNthCall) {
+  const DosMachine saved = Machine;
+  DosHandle other = -1;
+  DosHandle handle = -1;
+  ASSERT_EQ(Open("C:\\BBS\\READONLY.DAT", 0x00, other), 0);
+  ASSERT_EQ(Open("C:\\BBS\\STATUS.DAT", 0x02, handle), 0);
+  Machine.faults = FaultPlan{};
+  Machine.faults.service = DosService::kWrite;
+  Machine.faults.handle = handle;
+  Machine.faults.nth = 2;
+  Machine.faults.cutAfter = 2;
+  std::size_t moved = 0;
+  std::array<std::uint8_t, 4> buffer{};
+  EXPECT_EQ(DosRead(other, buffer, moved), 0);
+  EXPECT_EQ(DosWrite(handle, BytesOf("AB"), moved), 0);
+  EXPECT_EQ(DosWrite(handle, BytesOf("CDEF"), moved), 101);
+  EXPECT_EQ(moved, 2u);
+  EXPECT_EQ(DosWrite(handle, BytesOf("GH"), moved), 0);
+  Machine.faults.service = DosService::kClose;
+  Machine.faults.nth = 1;
+  Machine.faults.calls = 0;
+  Machine.faults.hostError = EIO;
+  EXPECT_EQ(Close(handle), 162);
+  // Closed all the same: the handle is gone.
+  EXPECT_EQ(DosClose(handle), 6);
+  Machine = saved;
+  EXPECT_EQ(ReadFileText(OnC("bbs/STATUS.DAT")), "ABCDGH6789");
+}
+
 TEST_F(FileTest, HandlesThisLayerDidNotOpenAreBad) {
   DosHandle handle = -1;
   ASSERT_EQ(Open("C:\\BBS\\STATUS.DAT", 0x02, handle), 0);
@@ -283,17 +350,21 @@ TEST_F(FileTest, NoFreeHandleIsFour) {
 }
 
 TEST_F(FileTest, SeekingADeviceThatCannotSeekFails) {
-  int fds[2];
-  ASSERT_EQ(::pipe(fds), 0);
-  ::close(fds[1]);
-  Map(3, "/proc/self/fd");
+  // A terminal is a character device with no position.
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(::grantpt(master), 0);
+  ASSERT_EQ(::unlockpt(master), 0);
+  const std::string terminal = ::ptsname(master);
+  const std::size_t slash = terminal.rfind('/');
+  Map(3, terminal.substr(0, slash));
   DosHandle handle = -1;
-  ASSERT_EQ(Open("D:\\" + std::to_string(fds[0]), 0x00, handle), 0);
-  ::close(fds[0]);
+  ASSERT_EQ(Open("D:\\" + terminal.substr(slash + 1), 0x00, handle), 0);
+  ::close(master);
   EXPECT_EQ(DosSeek(handle, 0), 156);
   std::array<std::uint8_t, 1> buffer{};
   std::size_t transferred = 0;
-  EXPECT_EQ(DosRead(handle, buffer, transferred), 100);  // the writer is gone: nothing comes
+  EXPECT_EQ(DosRead(handle, buffer, transferred), 100);  // the other end is gone: nothing comes
 }
 
 }  // namespace

@@ -2,10 +2,16 @@
 // modes are those of a terminal no program has touched, and the last
 // attribute sequence the program sent is the reset, after its last colour.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -114,6 +120,203 @@ TEST(WayOutTest, TheTerminalComesBackFromEveryWayOut) {
     EXPECT_TRUE(shown.ends_with(way.lastWords)) << shown.substr(shown.size() - 80);
     EXPECT_EQ(raw.substr(shown.size() + 4, std::string_view(way.report).size()), way.report);
   }
+}
+
+// A descriptor the test holds for as long as the case runs.
+class HeldOpen {
+ public:
+  HeldOpen() = default;
+  HeldOpen(const HeldOpen&) = delete;
+  HeldOpen& operator=(const HeldOpen&) = delete;
+  ~HeldOpen() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  void Hold(int fd) { fd_ = fd; }
+
+ private:
+  int fd_ = -1;
+};
+
+bool MakeSocket(const std::string& path, HeldOpen& held) {
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  if (fd < 0) return false;
+  held.Hold(fd);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (path.size() >= sizeof address.sun_path) return false;
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  return ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+         ::listen(fd, 1) == 0;
+}
+
+// What stands in the place of a data file: none of them is a DOS file, and
+// none may keep the run waiting for a partner.
+struct NotAFile {
+  const char* name;
+  std::function<bool(const std::string& path, HeldOpen& held)> make;
+};
+const NotAFile kNotFiles[] = {
+    {"a FIFO",
+     [](const std::string& path, HeldOpen&) { return ::mkfifo(path.c_str(), 0644) == 0; }},
+    {"a FIFO held open by a writer that never writes",
+     [](const std::string& path, HeldOpen& held) {
+       if (::mkfifo(path.c_str(), 0644) != 0) return false;
+       const int fd = ::open(path.c_str(), O_RDWR | O_NONBLOCK);
+       held.Hold(fd);
+       return fd >= 0;
+     }},
+    {"a socket", MakeSocket},
+};
+
+// In the place of STATUS.DAT the run ends as without the file; in the place
+// of MBOARDS.DAT with the run-time error of access denied.
+TEST(WayOutTest, AFifoOrSocketAsADataFileIsRefusedAtOnce) {
+  const std::string freshModes = FreshTerminalModes();
+  int missingExit = -1;
+  std::string missingEnding;
+  {
+    BoardSite site;
+    Operator op(site.Options());
+    op.Press("(Y/N) ? ", "Y");
+    missingExit = op.Finish();
+    const std::string screen = op.Screen();
+    missingEnding = screen.substr(screen.rfind("[> Reading"));
+  }
+  for (const NotAFile& thing : kNotFiles) {
+    SCOPED_TRACE(thing.name);
+    {
+      SCOPED_TRACE("STATUS.DAT");
+      BoardSite site;
+      HeldOpen held;
+      ASSERT_TRUE(thing.make(site.StatusPath(), held)) << std::strerror(errno);
+      Operator op(site.Options());
+      op.Press("(Y/N) ? ", "Y");
+      EXPECT_EQ(op.Finish(), missingExit);
+      EXPECT_TRUE(op.Screen().ends_with(missingEnding)) << op.Screen();
+      EXPECT_EQ(op.Session().TerminalModes(), freshModes);
+    }
+    {
+      SCOPED_TRACE("MBOARDS.DAT");
+      BoardSite site;
+      const Bytes status = MakeStatus("2.6E");
+      site.WriteStatus(status);
+      ASSERT_TRUE(MakeHostDirectory(site.Bbs() + "/QWK"));
+      HeldOpen held;
+      ASSERT_TRUE(thing.make(site.BoardsPath(), held)) << std::strerror(errno);
+      Operator op(site.Options());
+      ToTheBoardQuestion(op);
+      op.Press("Update QWK message board fields (Y/N) ? ", "Y");
+      EXPECT_EQ(op.Finish(), 5);
+      EXPECT_TRUE(HasRuntimeErrorReport(op.Screen(), 5)) << op.Screen();
+      EXPECT_EQ(site.Status(), status);
+      EXPECT_EQ(op.Session().TerminalModes(), freshModes);
+    }
+  }
+}
+
+// STATUS.DAT a terminal that never sends a byte: the read waits, and each
+// break signal still ends the run there, with the terminal back and nothing
+// written.
+TEST(WayOutTest, ABreakEndsAReadThatWaitsForever) {
+  const std::string freshModes = FreshTerminalModes();
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(strsignal(signal));
+    BoardSite site;
+    const int silent = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(silent, 0);
+    HeldOpen held;
+    held.Hold(silent);
+    ASSERT_EQ(::grantpt(silent), 0);
+    ASSERT_EQ(::unlockpt(silent), 0);
+    ASSERT_EQ(::symlink(::ptsname(silent), site.StatusPath().c_str()), 0);
+    Operator op(site.Options());
+    op.Press("(Y/N) ? ", "Y");
+    ASSERT_TRUE(op.WaitFor("[> Reading STATUS.DAT configuration.\n"));
+    // Time to get into the read.
+    ::usleep(50000);
+    op.Session().Signal(signal);
+    EXPECT_EQ(op.Session().Wait(2s), 255);
+    EXPECT_TRUE(
+        op.Screen().ends_with(signal == SIGHUP ? "configuration.\n" : "configuration.\n^C\n"))
+        << op.Screen();
+    EXPECT_EQ(op.Session().TerminalModes(), freshModes);
+  }
+}
+
+// The signals whose default ends the process end it so still, by the same
+// signal, but with the terminal handed back first.
+TEST(WayOutTest, EveryEndingSignalHandsTheTerminalBackAndEndsByItself) {
+  std::vector<int> signals = {SIGQUIT, SIGUSR1, SIGUSR2,   SIGALRM, SIGPIPE,
+                              SIGPROF, SIGPOLL, SIGVTALRM, SIGPWR,  SIGRTMIN + 1};
+#if !defined(__SANITIZE_ADDRESS__)
+  // The sanitizer build leaves the fault signals to the sanitizers' reports.
+  signals.insert(signals.end(), {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT});
+#endif
+  const std::string freshModes = FreshTerminalModes();
+  for (const int signal : signals) {
+    SCOPED_TRACE(strsignal(signal));
+    BoardSite site;
+    WriteBoard(site);
+    Operator op(site.Options());
+    op.Press("(Y/N) ? ", "Y");
+    ASSERT_TRUE(op.WaitFor("Board City, State ["));
+    op.Session().Signal(signal);
+    EXPECT_EQ(op.Finish(), 128 + signal);
+    EXPECT_EQ(op.Session().TerminalModes(), freshModes);
+    EXPECT_EQ(site.Status(), MakeStatus("2.6E"));
+  }
+}
+
+// A stop from another process: the terminal is the operator's while the
+// process is stopped; when it goes on, raw mode and the colour are back and
+// the line being typed goes on where it was.
+TEST(WayOutTest, AStopFromAnotherProcessHandsTheTerminalBackUntilItGoesOn) {
+  const std::string freshModes = FreshTerminalModes();
+  BoardSite site;
+  WriteBoard(site);
+  ASSERT_TRUE(MakeHostDirectory(site.Bbs() + "/QWK"));
+  Operator op(site.Options());
+  op.Press("(Y/N) ? ", "Y");
+  op.Press("Board City, State [", "Spring");
+  ASSERT_TRUE(op.WaitFor("Spring"));
+  const std::string rawModes = op.Session().TerminalModes();
+  ASSERT_NE(rawModes, freshModes);
+
+  op.Session().Signal(SIGTSTP);
+  ASSERT_TRUE(op.Session().WaitUntilStopped(true));
+  EXPECT_EQ(op.Session().TerminalModes(), freshModes);
+  const std::size_t beforeGoingOn = op.Session().Output().size();
+  op.Session().Signal(SIGCONT);
+  ASSERT_TRUE(op.Session().WaitUntilStopped(false));
+  for (int i = 0; i < 200 && op.Session().TerminalModes() != rawModes; ++i) ::usleep(10000);
+  EXPECT_EQ(op.Session().TerminalModes(), rawModes);
+  EXPECT_NE(op.Session().Output().find("\x1b[93;25m", beforeGoingOn), std::string::npos);
+
+  op.Session().Type("field\r");
+  ASSERT_TRUE(op.WaitFor("field\n"));
+  EXPECT_NE(op.Screen().find("Board City, State []: Springfield\n"), std::string::npos)
+      << op.Screen();
+  op.Answer("BBS QWK Packet Filename ID (8 chars) [", "");
+  op.Answer("QWK Packet directory [", "");
+  KeepLimits(op);
+  op.Press("Update QWK message board fields (Y/N) ? ", "N");
+  EXPECT_EQ(op.Finish(), 0);
+  EXPECT_EQ(GetText(site.Status(), at::kCityState), "Springfield");
+  EXPECT_EQ(op.Session().TerminalModes(), freshModes);
+}
+
+// A report that no one reads does not change how the run ends: with
+// standard output a closed pipe, a missing MBOARDS.DAT still ends with 2.
+TEST(WayOutTest, AClosedPipeForTheReportKeepsTheExitCode) {
+  BoardSite site;
+  site.WriteStatus(MakeStatus("2.6E"));
+  ASSERT_TRUE(MakeHostDirectory(site.Bbs() + "/QWK"));
+  PtyOptions options = site.Options();
+  options.outputToClosedPipe = true;
+  Operator op(options);
+  ToTheBoardQuestion(op);
+  op.Press("Update QWK message board fields (Y/N) ? ", "Y");
+  EXPECT_EQ(op.Finish(), 2);
 }
 
 }  // namespace

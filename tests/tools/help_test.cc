@@ -415,5 +415,30 @@ TEST(HelpTest, DebianPackageHoldsProgramsPagesAndDocuments) {
   EXPECT_NE(field("Description").find("QWK"), std::string::npos);
 }
 
+// Text that could not be written is not shown: a full disk under --help or
+// --version gives one line on standard error and 74, for every program.
+TEST(HelpTest, HelpAndVersionThatCannotBeWrittenEndWith74) {
+  struct Case {
+    const char* program;
+    const char* name;
+    const char* arg;
+  };
+  const Case kCases[] = {
+      {QWKCONV_BINARY, "qwkconv", "--help"},
+      {QWKCONV_BINARY, "qwkconv", "--version"},
+      {QWKINFO_BINARY, "qwkinfo", "--help"},
+      {QWKINFO_BINARY, "qwkinfo", "--version"},
+      {MAKE_SAMPLE_BOARD_BINARY, "make_sample_board", "--help"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::string(c.name) + " " + c.arg);
+    const ProcessResult result =
+        RunProgram("/bin/sh", {"-c", "exec \"$0\" \"$1\" >/dev/full", c.program, c.arg});
+    EXPECT_EQ(result.exitCode, 74);
+    EXPECT_EQ(result.standardError,
+              std::string(c.name) + ": write error: No space left on device\n");
+  }
+}
+
 }  // namespace
 }  // namespace qwk::test
