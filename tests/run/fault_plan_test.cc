@@ -63,7 +63,7 @@ void Drive(Operator& op, const FaultCase& c) {
   op.Answer("QWK Packet directory [", "QWK");
   if (c.packetDirectoryAskedTwice) {
     ASSERT_TRUE(op.WaitFor("Unable to create directory \"C:\\BBS\\QWK\\\""));
-    op.Answer("QWK Packet directory [C:\\BBS\\QWK\\]: ", "");
+    op.Answer("QWK Packet directory [", "QWK");
   }
   KeepLimits(op);
   op.Press("Update QWK message board fields (Y/N) ? ", "Y");

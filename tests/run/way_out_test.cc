@@ -296,7 +296,7 @@ TEST(WayOutTest, AStopFromAnotherProcessHandsTheTerminalBackUntilItGoesOn) {
   ASSERT_TRUE(op.WaitFor("field\n"));
   EXPECT_NE(op.Screen().find("Board City, State []: Springfield\n"), std::string::npos)
       << op.Screen();
-  op.Answer("BBS QWK Packet Filename ID (8 chars) [", "");
+  op.Answer("BBS QWK Packet Filename ID (8 chars) [", "SPRING");
   op.Answer("QWK Packet directory [", "");
   KeepLimits(op);
   op.Press("Update QWK message board fields (Y/N) ? ", "N");
