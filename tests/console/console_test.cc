@@ -231,31 +231,28 @@ TEST(ConsoleBreak, CtrlCAtLineInput) {
   EXPECT_TRUE(EndsWith(session.Output(), "> ab^C\r\n\x1b[0m")) << session.Output();
 }
 
-TEST(ConsoleBreak, NotedBreakActsAtTheNextOutputBeforeItShows) {
-  PtySession session;
-  ASSERT_TRUE(session.Start(Driver({"breakwrite"})));
-  EXPECT_EQ(session.Wait(), 255);
-  const std::string output = session.Output();
-  EXPECT_TRUE(EndsWith(output, "before\r\n^C\r\n\x1b[0m")) << output;
-  EXPECT_EQ(output.find("after"), std::string::npos);
-}
-
-TEST(ConsoleBreak, AHeldBreakActsAtTheFirstOutputAfterTheRelease) {
-  PtySession session;
-  ASSERT_TRUE(session.Start(Driver({"heldbreak"})));
-  EXPECT_EQ(session.Wait(), 255);
-  const std::string output = session.Output();
-  EXPECT_TRUE(EndsWith(output, "held\r\n^C\r\n\x1b[0m")) << output;
-  EXPECT_EQ(output.find("released"), std::string::npos);
-}
-
-TEST(ConsoleBreak, ABreakActsInTheServiceItInterrupted) {
-  PtySession session;
-  ASSERT_TRUE(session.Start(Driver({"breakinservice"})));
-  EXPECT_EQ(session.Wait(), 255);
-  const std::string output = session.Output();
-  EXPECT_TRUE(EndsWith(output, "waiting\r\n^C\r\n\x1b[0m")) << output;
-  EXPECT_EQ(output.find("went on"), std::string::npos);
+// A noted break acts at the next output, before that output shows; while
+// breaks are held (the save) it waits for the first output after the
+// release; a DOS service that the signal interrupted acts on it at once.
+TEST(ConsoleBreak, ANotedBreakActsWhereTheRuleSays) {
+  const struct {
+    const char* mode;
+    const char* lastShown;
+    const char* neverShown;
+  } kCases[] = {
+      {"breakwrite", "before\r\n", "after"},
+      {"heldbreak", "held\r\n", "released"},
+      {"breakinservice", "waiting\r\n", "went on"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.mode);
+    PtySession session;
+    ASSERT_TRUE(session.Start(Driver({c.mode})));
+    EXPECT_EQ(session.Wait(), 255);
+    const std::string output = session.Output();
+    EXPECT_TRUE(EndsWith(output, std::string(c.lastShown) + "^C\r\n\x1b[0m")) << output;
+    EXPECT_EQ(output.find(c.neverShown), std::string::npos);
+  }
 }
 
 // The keyboard is emptied: keys typed while the program was busy are not

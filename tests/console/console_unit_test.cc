@@ -75,8 +75,9 @@ TEST_F(ScriptedConsole, TheColourShownIsTheColourNoted) {
   Start({});
   TextColor(14);
   TextColor(12 + 16);
-  EXPECT_EQ(test::Scripted.shown, "\x1b[93;25m\x1b[91;5m");
   EXPECT_EQ(test::Scripted.colourNoted, "\x1b[91;5m");
+  ConsoleStop();
+  EXPECT_EQ(test::Scripted.shown, "\x1b[93;25m\x1b[91;5m");
 }
 
 std::string Bytes(const Text& line) {

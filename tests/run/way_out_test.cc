@@ -231,9 +231,9 @@ TEST(WayOutTest, ABreakEndsAReadThatWaitsForever) {
     ASSERT_EQ(::symlink(::ptsname(silent), site.StatusPath().c_str()), 0);
     Operator op(site.Options());
     op.Press("(Y/N) ? ", "Y");
-    ASSERT_TRUE(op.WaitFor("[> Reading STATUS.DAT configuration.\n"));
-    // Time to get into the read.
-    ::usleep(50000);
+    // Time to get into the read; what the run has shown by then is still
+    // kept, to go out with its last words.
+    ::usleep(100000);
     op.Session().Signal(signal);
     EXPECT_EQ(op.Session().Wait(2s), 255);
     EXPECT_TRUE(
