@@ -2,12 +2,14 @@
 
 // Letter case of plain ASCII: a to z and nothing else.
 //
-// Kept apart from UpperChar (util/text.h), which also maps the accented
-// letters of code page 437 through the country's case table: that is right
-// for what the operator types and the records hold, but wrong for drive
-// letters, for the host's own names (UTF-8 bytes that the table would turn
-// into other bytes) and for the platform, which is there before any country
-// table is built.
+// One of three upper cases, each for its own reader. This one is for drive
+// letters and for the paths the package has always upper-cased letter by
+// letter (ExpandPath, the viewer's shown paths); it leaves every byte from
+// 0x80 up alone. Cp437Upper (platform/cp437.h) adds DOS's fixed table for
+// the accented letters, for names as DOS compares them. UpperChar
+// (util/text.h) takes the country's table instead, built at start-up, for
+// what the operator types and the records hold; the platform is there before
+// that table is.
 
 #include <cstdint>
 #include <string>

@@ -10,6 +10,8 @@
 #include <span>
 #include <string_view>
 
+#include "base/ascii.h"
+
 namespace qwk {
 
 // The upper-case forms of 0x80 to 0xA5, C-cedilla to capital N-tilde: a
@@ -26,8 +28,9 @@ inline constexpr std::array<std::uint8_t, kCp437UpperLast - kCp437UpperFirst + 1
 };
 
 // a to z and, by the table, 0x80 to 0xA5; every other byte as it is.
+// Not the country's table (UpperChar, util/text.h): base/ascii.h says why.
 constexpr std::uint8_t Cp437Upper(std::uint8_t byte) {
-  if (byte >= 'a' && byte <= 'z') return static_cast<std::uint8_t>(byte - ('a' - 'A'));
+  if (byte < kCp437UpperFirst) return AsciiUpper(byte);
   if (byte >= kCp437UpperFirst && byte <= kCp437UpperLast)
     return kCp437UpperTable[byte - kCp437UpperFirst];
   return byte;
