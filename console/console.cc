@@ -9,9 +9,9 @@
 #include <span>
 #include <vector>
 
-#include "platform/cp437.h"
 #include "console/keys.h"
 #include "console/terminal.h"
+#include "platform/cp437.h"
 #include "platform/dos_errors.h"
 #include "platform/dos_machine.h"
 #include "platform/process.h"
@@ -50,7 +50,7 @@ Console console;
 constexpr std::size_t kKeptOutputSize = std::size_t{64} * 1024;
 struct KeptOutput {
   std::array<char, kKeptOutputSize> bytes;
-  std::size_t held = 0;
+  PendingOutput counts;  // bytes from counts.sent to counts.held wait
   bool exitHookSet = false;
   // The break's last words are being sent: no more waiting on the terminal.
   bool lastWords = false;
@@ -69,21 +69,25 @@ void CheckBreak();
 // with actOnBreak it then ends the process. A terminal that refuses the
 // bytes is gone: that ends the process too, unless it is ending already.
 void SendKept(bool actOnBreak) {
-  std::string_view rest(kept.bytes.data(), kept.held);
   bool gone = false;
-  while (!rest.empty() && !gone) {
+  for (;;) {
+    const std::size_t sent = kept.counts.sent.load();
+    const std::size_t held = kept.counts.held.load();
+    if (gone || sent >= held) break;
     std::size_t written = 0;
-    const TerminalIo io = TerminalWrite(rest, written);
-    rest.remove_prefix(written);
+    const TerminalIo io =
+        TerminalWrite(std::string_view(kept.bytes.data() + sent, held - sent), written);
+    kept.counts.sent.store(sent + written);
     gone = io == TerminalIo::kGone;
     // A signal cuts a write short, with an error or without one.
-    if (!kept.lastWords && (io == TerminalIo::kInterrupted || !rest.empty()) &&
+    if (!kept.lastWords && (io == TerminalIo::kInterrupted || sent + written < held) &&
         PendingBreak() != BreakKind::kNone) {
       TerminalPrepareLastWords();
       kept.lastWords = true;
     }
   }
-  kept.held = 0;
+  kept.counts.held.store(0);
+  kept.counts.sent.store(0);
   if (!actOnBreak) return;
   if (gone && !kept.lastWords) TerminalGone();
   CheckBreak();
@@ -91,11 +95,13 @@ void SendKept(bool actOnBreak) {
 
 void Keep(std::string_view bytes) {
   while (!bytes.empty()) {
-    const std::size_t room = std::min(bytes.size(), kept.bytes.size() - kept.held);
-    std::copy_n(bytes.data(), room, kept.bytes.data() + kept.held);
-    kept.held += room;
+    const std::size_t held = kept.counts.held.load();
+    const std::size_t room = std::min(bytes.size(), kept.bytes.size() - held);
+    std::copy_n(bytes.data(), room, kept.bytes.data() + held);
+    // The bytes are in place before the count says so.
+    kept.counts.held.store(held + room);
     bytes.remove_prefix(room);
-    if (kept.held == kept.bytes.size()) SendKept(true);
+    if (held + room == kept.bytes.size()) SendKept(true);
   }
 }
 
@@ -211,8 +217,11 @@ bool ConsoleStart() {
   console.open = true;
   // Only the counts: every page of the bytes touched at start-up would cost
   // the start a page fault each.
-  kept.held = 0;
+  kept.counts.held.store(0);
+  kept.counts.sent.store(0);
+  kept.counts.bytes = kept.bytes.data();
   kept.lastWords = false;
+  TerminalKeepsPendingOutputIn(&kept.counts);
   // Registered after the terminal's own hook, so it runs before it.
   if (!kept.exitHookSet) {
     std::atexit(SendKeptAtExit);

@@ -6,6 +6,7 @@
 // on every host; terminal_posix.cc is the terminal of a POSIX host, and a port
 // to another system writes that one file again.
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -73,5 +74,20 @@ BreakKind PendingBreak();
 // The attribute sequence of the colour the console set last, sent again when
 // the process goes on after a stop.
 void TerminalNoteColour(std::string_view sequence);
+
+// What the console has written and not sent yet: the bytes from `sent` up to
+// `held` of `bytes`. A signal that ends the process at once sends them before
+// it hands the terminal back, so the screen shows all that was written; the
+// console moves both counts as it keeps and sends. Read in a signal handler,
+// so the counts are lock-free atomics.
+struct PendingOutput {
+  const char* bytes = nullptr;
+  std::atomic<std::size_t> sent{0};
+  std::atomic<std::size_t> held{0};
+};
+static_assert(std::atomic<std::size_t>::is_always_lock_free);
+
+// Where the console keeps it, for as long as the process runs.
+void TerminalKeepsPendingOutputIn(const PendingOutput* pending);
 
 }  // namespace qwk

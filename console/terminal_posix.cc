@@ -43,6 +43,9 @@ struct SavedModes {
 };
 SavedModes savedModes;
 
+// What the console has written and not sent yet.
+const PendingOutput* pendingOutput = nullptr;
+
 // The console's own open of /dev/tty; nothing else in the process uses it.
 struct OpenTerminal {
   bool open = false;
@@ -133,7 +136,30 @@ void Redeliver(int signal) {
   ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
 }
 
+// From the handler of a signal that ends the process: what the console
+// kept goes out before the terminal is handed back, as far as the terminal
+// takes it within a moment. Async-signal-safe.
+void SendPendingOutput() {
+  if (pendingOutput == nullptr || !terminal.open) return;
+  std::size_t sent = pendingOutput->sent.load();
+  const std::size_t held = pendingOutput->held.load();
+  if (sent >= held) return;
+  ::fcntl(terminal.fd, F_SETFL, ::fcntl(terminal.fd, F_GETFL) | O_NONBLOCK);
+  while (sent < held) {
+    const ssize_t written = ::write(terminal.fd, pendingOutput->bytes + sent, held - sent);
+    if (written > 0) {
+      sent += static_cast<std::size_t>(written);
+      continue;
+    }
+    if (written < 0 && errno == EINTR) continue;
+    pollfd writable = {terminal.fd, POLLOUT, 0};
+    if (written < 0 && errno == EAGAIN && ::poll(&writable, 1, kLastWordsWaitMs) > 0) continue;
+    break;
+  }
+}
+
 void EndBySignal(int signal) {
+  SendPendingOutput();
   TerminalRestore();
   Redeliver(signal);
 }
@@ -406,6 +432,10 @@ void TerminalPrepareLastWords() {
 void TerminalNoteColour(std::string_view sequence) {
   savedModes.colourLength = std::min(sequence.size(), savedModes.colour.size());
   std::copy_n(sequence.begin(), savedModes.colourLength, savedModes.colour.begin());
+}
+
+void TerminalKeepsPendingOutputIn(const PendingOutput* pending) {
+  pendingOutput = pending;
 }
 
 BreakKind PendingBreak() {

@@ -123,6 +123,14 @@ void WaitAtGate() {
   std::exit(6);
 }
 
+// Ended by a signal whose default ends the process, with output still kept.
+[[noreturn]] void EndingSignal() {
+  Say("leaving\r\n");
+  std::raise(SIGUSR1);
+  Say("after\r\n");
+  ConsoleExit(7);
+}
+
 // Busy elsewhere while keys are typed and a signal comes; the next key read
 // acts on it. "ready" goes past the console, which would keep it until the
 // key read.
@@ -163,6 +171,7 @@ int main(int argc, char** argv) {
   if (mode == "colour") Colours();
   if (mode == "breakwrite") BreakBeforeWrite();
   if (mode == "plainexit") PlainExit();
+  if (mode == "endsignal") EndingSignal();
   if (mode == "heldbreak") HeldBreak();
   if (mode == "breakinservice") BreakInService();
   if (mode == "busy") BusyThenKey();

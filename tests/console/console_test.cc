@@ -295,6 +295,19 @@ TEST(ConsoleEnd, PlainExitStillRestoresTheTerminal) {
   EXPECT_EQ(session.TerminalModes(), before);
 }
 
+// A signal whose default ends the process ends it so, but what was written
+// before is on the screen first, then the terminal comes back.
+TEST(ConsoleEnd, AnEndingSignalStillShowsWhatWasWritten) {
+  PtySession session;
+  ASSERT_TRUE(session.Start(Driver({"endsignal", "gated"})));
+  ASSERT_TRUE(session.WaitFor("gate\n"));
+  const std::string before = session.TerminalModes();
+  session.Type("\n");
+  EXPECT_EQ(session.Wait(), 128 + SIGUSR1);
+  EXPECT_TRUE(EndsWith(session.Output(), "leaving\r\n\x1b[0m")) << session.Output();
+  EXPECT_EQ(session.TerminalModes(), before);
+}
+
 TEST(ConsoleEnd, WithoutATerminalTheConsoleFilesAreNotOpen) {
   const ProcessResult result = RunWithoutTerminal(Driver({"nottyprobe"}));
   EXPECT_EQ(result.standardOutput, "write=105 read=104\n");

@@ -76,6 +76,8 @@ void TerminalPrepareLastWords() {
   Scripted.lastWordsPrepared = true;
 }
 
+void TerminalKeepsPendingOutputIn(const PendingOutput*) {}
+
 BreakKind PendingBreak() {
   return Scripted.pendingBreak;
 }
