@@ -284,28 +284,25 @@ TEST(ConsoleBreak, TypedAheadKeysAreDiscarded) {
   EXPECT_TRUE(EndsWith(session.Output(), "ready\r\n^C\r\n\x1b[0m")) << session.Output();
 }
 
-TEST(ConsoleEnd, PlainExitStillRestoresTheTerminal) {
-  PtySession session;
-  ASSERT_TRUE(session.Start(Driver({"plainexit", "gated"})));
-  ASSERT_TRUE(session.WaitFor("gate\n"));
-  const std::string before = session.TerminalModes();
-  session.Type("\n");
-  EXPECT_EQ(session.Wait(), 6);
-  EXPECT_TRUE(EndsWith(session.Output(), "leaving\r\n\x1b[0m")) << session.Output();
-  EXPECT_EQ(session.TerminalModes(), before);
-}
-
-// A signal whose default ends the process ends it so, but what was written
-// before is on the screen first, then the terminal comes back.
-TEST(ConsoleEnd, AnEndingSignalStillShowsWhatWasWritten) {
-  PtySession session;
-  ASSERT_TRUE(session.Start(Driver({"endsignal", "gated"})));
-  ASSERT_TRUE(session.WaitFor("gate\n"));
-  const std::string before = session.TerminalModes();
-  session.Type("\n");
-  EXPECT_EQ(session.Wait(), 128 + SIGUSR1);
-  EXPECT_TRUE(EndsWith(session.Output(), "leaving\r\n\x1b[0m")) << session.Output();
-  EXPECT_EQ(session.TerminalModes(), before);
+// Ended without ConsoleStop, by a plain exit or by a signal whose default
+// ends the process (it still ends it so): what was written is on the screen
+// first, then the terminal comes back.
+TEST(ConsoleEnd, PlainExitOrEndingSignalStillShowsAndRestores) {
+  const struct {
+    const char* mode;
+    int status;
+  } cases[] = {{"plainexit", 6}, {"endsignal", 128 + SIGUSR1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode);
+    PtySession session;
+    ASSERT_TRUE(session.Start(Driver({c.mode, "gated"})));
+    ASSERT_TRUE(session.WaitFor("gate\n"));
+    const std::string before = session.TerminalModes();
+    session.Type("\n");
+    EXPECT_EQ(session.Wait(), c.status);
+    EXPECT_TRUE(EndsWith(session.Output(), "leaving\r\n\x1b[0m")) << session.Output();
+    EXPECT_EQ(session.TerminalModes(), before);
+  }
 }
 
 TEST(ConsoleEnd, WithoutATerminalTheConsoleFilesAreNotOpen) {
