@@ -50,6 +50,7 @@ constexpr std::string_view kHelpText =
     "       reason on standard error)\n"
     "    3  the report was shown, but MBOARDS.DAT ends in a partial record\n"
     "   64  an unknown argument or a bad drive table (nothing was read)\n"
+    "   74  --help or --version could not write their text\n"
     "With --check, when both files could be read:\n"
     "    0  ready for QWK: no finding\n"
     "    1  warnings only: QWK works, but perhaps not as you meant\n"
