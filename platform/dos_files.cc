@@ -1,6 +1,7 @@
 #include "platform/dos_files.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -66,6 +67,25 @@ struct HandlePosition {
 std::array<HandlePosition, kHandleLimit> positions;
 // Handles opened on the file that the fault plan names.
 std::bitset<kHandleLimit> plannedHandles;
+// Handles on a character device, whose read or write may wait for ever (a
+// terminal nobody types at).
+std::bitset<kHandleLimit> deviceHandles;
+
+// How long a device is waited for before a pending break is looked at again.
+constexpr int kBreakSliceMs = 50;
+
+// Waits until the device can move bytes, in slices, looking for a pending
+// break between them: a break that came just before the wait began would
+// otherwise not be seen until the device moved. Ready, failed or hung up,
+// the host call itself then tells which.
+void WaitForDevice(DosHandle handle, short events) {
+  for (;;) {
+    DosBreakCheck();
+    pollfd watched{handle, events, 0};
+    const int ready = ::poll(&watched, 1, kBreakSliceMs);
+    if (ready > 0 || (ready < 0 && errno != EINTR)) return;
+  }
+}
 
 bool IsOpenHandle(DosHandle handle) {
   return handle >= 0 && handle < kHandleLimit && openHandles.test(static_cast<std::size_t>(handle));
@@ -86,14 +106,14 @@ int TransferError(int error) {
 }
 
 // A record moves with one host call, made again only when a signal came
-// before any byte moved (the console's handlers do not restart calls). A
-// pending Ctrl-Break has its chance to end the run before the call and
-// before each new try, so a call that may wait (a device) never starts or
-// goes on waiting after one. Fewer
-// bytes than the record is `shortResult`. A planned fault stands in for the
-// host: its error, or the call made for the first bytes only.
+// before any byte moved (the console's handlers do not restart calls); on a
+// device the layer first waits for it to be ready. A pending Ctrl-Break has
+// its chance to end the run before the call, before each new try and while
+// a device is waited for, so no call starts or goes on waiting after one.
+// Fewer bytes than the record is `shortResult`. A planned fault stands in
+// for the host: its error, or the call made for the first bytes only.
 template <typename HostCall>
-int Transfer(DosHandle handle, DosService service, std::size_t size, int shortResult,
+int Transfer(DosHandle handle, DosService service, short events, std::size_t size, int shortResult,
              std::size_t& transferred, HostCall call) {
   transferred = 0;
   if (!IsOpenHandle(handle)) return kInvalidHandle;
@@ -104,6 +124,7 @@ int Transfer(DosHandle handle, DosService service, std::size_t size, int shortRe
   }
   ssize_t count = 0;
   for (;;) {
+    if (deviceHandles.test(static_cast<std::size_t>(handle))) WaitForDevice(handle, events);
     DosBreakCheck();
     count = call(asked);
     if (count >= 0 || errno != EINTR) break;
@@ -185,20 +206,21 @@ int DosOpen(std::string_view path, std::uint8_t openMode, DosHandle& handle) {
   }
   openHandles.set(static_cast<std::size_t>(fd));
   plannedHandles.set(static_cast<std::size_t>(fd), planned);
+  deviceHandles.set(static_cast<std::size_t>(fd), S_ISCHR(info.st_mode));
   positions[static_cast<std::size_t>(fd)] = {::lseek(fd, 0, SEEK_CUR) == 0, 0};
   handle = fd;
   return 0;
 }
 
 int DosRead(DosHandle handle, std::span<std::uint8_t> buffer, std::size_t& transferred) {
-  return Transfer(handle, DosService::kRead, buffer.size(), kShortRead, transferred,
+  return Transfer(handle, DosService::kRead, POLLIN, buffer.size(), kShortRead, transferred,
                   [&](std::size_t size) {
                     return AtPosition<void*>(handle, buffer.data(), size, ::read, ::pread);
                   });
 }
 
 int DosWrite(DosHandle handle, std::span<const std::uint8_t> buffer, std::size_t& transferred) {
-  return Transfer(handle, DosService::kWrite, buffer.size(), kShortWrite, transferred,
+  return Transfer(handle, DosService::kWrite, POLLOUT, buffer.size(), kShortWrite, transferred,
                   [&](std::size_t size) {
                     return AtPosition<const void*>(handle, buffer.data(), size, ::write, ::pwrite);
                   });
@@ -232,6 +254,7 @@ int DosClose(DosHandle handle) {
   openHandles.reset(static_cast<std::size_t>(handle));
   const bool planned = plannedHandles.test(static_cast<std::size_t>(handle));
   plannedHandles.reset(static_cast<std::size_t>(handle));
+  deviceHandles.reset(static_cast<std::size_t>(handle));
   // The descriptor is gone after close whatever it reports, a planned
   // failure included; an interrupted close must not be repeated, since the
   // number may be someone else's now.

@@ -2,8 +2,9 @@
 
 // DOS file handles over host files. Every operation yields a DOS result code
 // (platform/dos_errors.h; 0 success) from the one errno table of this layer. Every read or write of
-// a record is one host call; a seek on a file is kept by the layer and costs
-// none.
+// a record on a file is one host call (on a device, a wait for it comes
+// first); a seek on a file is kept by the layer and costs none. Only regular
+// files and character devices open: a FIFO or a socket is refused with 5.
 
 #include <cstddef>
 #include <cstdint>

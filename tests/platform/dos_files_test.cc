@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <array>
@@ -347,6 +348,49 @@ TEST_F(FileTest, NoFreeHandleIsFour) {
   for (DosHandle handle : handles) EXPECT_EQ(Close(handle), 0);
   DosHandle handle = -1;
   EXPECT_EQ(Open("D:\\NULL", 0x00, handle), 0);  // the freed handles are free again
+}
+
+int breakChecks = 0;
+int keysFrom = -1;
+
+// Stands in for the console's break check: after a few looks the operator
+// types, so the read that waited can end.
+void TypeAfterThreeChecks() {
+  if (++breakChecks == 3) {
+    EXPECT_EQ(::write(keysFrom, "k", 1), 1);
+  }
+}
+
+// A device that sends nothing keeps a read waiting; meanwhile the layer
+// keeps looking for a break, so one that came just before the read began is
+// not missed until the device speaks.
+TEST_F(FileTest, ABreakIsLookedForWhileADeviceKeepsAReadWaiting) {
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(::grantpt(master), 0);
+  ASSERT_EQ(::unlockpt(master), 0);
+  const std::string terminal = ::ptsname(master);
+  const std::size_t slash = terminal.rfind('/');
+  Map(3, terminal.substr(0, slash));
+  DosHandle handle = -1;
+  ASSERT_EQ(Open("D:\\" + terminal.substr(slash + 1), 0x00, handle), 0);
+  // Whole lines are what a terminal in its first modes hands over.
+  termios modes{};
+  ASSERT_EQ(::tcgetattr(handle, &modes), 0);
+  modes.c_lflag &= ~static_cast<tcflag_t>(ICANON);
+  ASSERT_EQ(::tcsetattr(handle, TCSANOW, &modes), 0);
+
+  const DosMachine saved = Machine;
+  breakChecks = 0;
+  keysFrom = master;
+  Machine.breakHandler = TypeAfterThreeChecks;
+  std::array<std::uint8_t, 1> buffer{};
+  std::size_t transferred = 0;
+  EXPECT_EQ(DosRead(handle, buffer, transferred), 0);
+  Machine = saved;
+  EXPECT_EQ(buffer[0], 'k');
+  EXPECT_GE(breakChecks, 3);
+  ::close(master);
 }
 
 TEST_F(FileTest, SeekingADeviceThatCannotSeekFails) {
