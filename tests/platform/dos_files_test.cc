@@ -96,6 +96,18 @@ class FileTest : public DriveTest {
     std::erase(opened_, handle);
     return DosClose(handle);
   }
+  // A new pseudo-terminal's device opened as a DOS file for reading through
+  // drive D:, a character device that cannot seek; `master` is its other end.
+  void OpenTerminalDevice(int& master, DosHandle& handle) {
+    master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(::grantpt(master), 0);
+    ASSERT_EQ(::unlockpt(master), 0);
+    const std::string terminal = ::ptsname(master);
+    const std::size_t slash = terminal.rfind('/');
+    Map(3, terminal.substr(0, slash));
+    ASSERT_EQ(Open("D:\\" + terminal.substr(slash + 1), 0x00, handle), 0);
+  }
 
  private:
   std::vector<DosHandle> opened_;
@@ -365,15 +377,9 @@ void TypeAfterThreeChecks() {
 // keeps looking for a break, so one that came just before the read began is
 // not missed until the device speaks.
 TEST_F(FileTest, ABreakIsLookedForWhileADeviceKeepsAReadWaiting) {
-  const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
-  ASSERT_GE(master, 0);
-  ASSERT_EQ(::grantpt(master), 0);
-  ASSERT_EQ(::unlockpt(master), 0);
-  const std::string terminal = ::ptsname(master);
-  const std::size_t slash = terminal.rfind('/');
-  Map(3, terminal.substr(0, slash));
+  int master = -1;
   DosHandle handle = -1;
-  ASSERT_EQ(Open("D:\\" + terminal.substr(slash + 1), 0x00, handle), 0);
+  ASSERT_NO_FATAL_FAILURE(OpenTerminalDevice(master, handle));
   // Whole lines are what a terminal in its first modes hands over.
   termios modes{};
   ASSERT_EQ(::tcgetattr(handle, &modes), 0);
@@ -395,15 +401,9 @@ TEST_F(FileTest, ABreakIsLookedForWhileADeviceKeepsAReadWaiting) {
 
 TEST_F(FileTest, SeekingADeviceThatCannotSeekFails) {
   // A terminal is a character device with no position.
-  const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
-  ASSERT_GE(master, 0);
-  ASSERT_EQ(::grantpt(master), 0);
-  ASSERT_EQ(::unlockpt(master), 0);
-  const std::string terminal = ::ptsname(master);
-  const std::size_t slash = terminal.rfind('/');
-  Map(3, terminal.substr(0, slash));
+  int master = -1;
   DosHandle handle = -1;
-  ASSERT_EQ(Open("D:\\" + terminal.substr(slash + 1), 0x00, handle), 0);
+  ASSERT_NO_FATAL_FAILURE(OpenTerminalDevice(master, handle));
   ::close(master);
   EXPECT_EQ(DosSeek(handle, 0), 156);
   std::array<std::uint8_t, 1> buffer{};
