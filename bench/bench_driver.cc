@@ -1,7 +1,8 @@
 // Runs qwkconv and the two floor programs in pseudo-terminals, as an operator
 // who has typed every answer ahead, and prints the results as Markdown:
 // start-up to the first question, the board pass, peak resident memory and
-// host calls per board.
+// host calls per board. Which answers those are, each board's first run
+// finds out untimed, answering every question of the dialogue as it appears.
 //
 //   bench_driver --qwkconv BIN --floor-start BIN --floor-pass BIN --spawn BIN
 //                --sites DIR --repeats N [--strace BIN]
@@ -22,6 +23,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -47,9 +49,17 @@ constexpr std::string_view kPassStart = "\r\n\r\nInitializing QWK Message Base F
 constexpr std::string_view kAfterPass = "\r\n[> Writing STATUS.DAT configuration.";
 constexpr std::string_view kLeftAsTheyWere = " left as they were.\r\n";
 constexpr std::string_view kShownBoardFile = "C:\\BBS\\Mboards.Dat";
-// Y to go on, Enter for each of the five settings, Y for the board pass.
-constexpr std::string_view kKeysBeforePass = "Y\r\r\r\r\rY";
+// The questions the rehearsal knows, by how they end: a yes or no question
+// takes Y, one with its stored value in brackets takes Enter, and the board
+// question's Y starts the pass.
+constexpr std::string_view kYesOrNo = "(Y/N) ? ";
+constexpr std::string_view kWithStoredValue = "]: ";
+constexpr std::string_view kBoardQuestion = "Update QWK message board fields (Y/N) ? ";
 constexpr std::chrono::seconds kRunLimit{600};
+// A question is only seen as the screen standing still: this long without a
+// byte, with every key typed, and the rehearsal takes it for one it cannot
+// answer.
+constexpr std::chrono::seconds kQuestionWait{5};
 
 struct Options {
   std::string qwkconv;
@@ -106,11 +116,60 @@ std::string Slurp(const std::string& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// The operator of a rehearsal: answers each question when it appears, and
+// notes the keys typed before the board pass, which the timed runs then type
+// ahead. Once the board question is answered, one Enter per board follows.
+struct Rehearsal {
+  std::uint32_t boards = 0;
+  std::string keysBeforePass;
+  bool inPass = false;
+  std::size_t answeredAt = 0;  // the screen's size when it was last answered
+};
+
+// The keys for the question the screen ends in; none when it ends in no
+// question the rehearsal knows, or in one already answered.
+std::string Answer(Rehearsal& rehearsal, std::string_view screen) {
+  if (rehearsal.inPass || screen.size() == rehearsal.answeredAt) return {};
+  std::string keys;
+  if (screen.ends_with(kYesOrNo)) {
+    keys = "Y";
+  } else if (screen.ends_with(kWithStoredValue)) {
+    keys = "\r";
+  } else {
+    return {};
+  }
+  rehearsal.answeredAt = screen.size();
+  rehearsal.keysBeforePass += keys;
+  if (screen.ends_with(kBoardQuestion)) {
+    rehearsal.inPass = true;
+    keys.append(rehearsal.boards, '\r');
+  }
+  return keys;
+}
+
+// The screen's last line as the operator reads it, without the terminal's
+// control sequences.
+std::string LastLine(std::string_view screen) {
+  screen.remove_prefix(screen.substr(0, screen.size() - 1).rfind('\n') + 1);
+  std::string line;
+  for (std::size_t i = 0; i < screen.size(); ++i) {
+    if (screen[i] == '\x1b') {
+      while (i + 1 < screen.size() && !std::isalpha(static_cast<unsigned char>(screen[++i]))) {
+      }
+    } else if (screen[i] != '\r' && screen[i] != '\n') {
+      line += screen[i];
+    }
+  }
+  return line;
+}
+
 // Runs the program through bench_spawn on a new pseudo-terminal of 80 by 25.
 // The keys are typed once `typeAfter` is on the screen (at once when it is
-// empty); a raw terminal takes them before the program has even started.
+// empty); a raw terminal takes them before the program has even started. A
+// rehearsal types what it answers as well, and ends the benchmark when the
+// screen stands still at a question it has no answer for.
 Run RunOnTerminal(const Options& options, const Program& program, std::string_view keys,
-                  std::string_view typeAfter, bool rawFromStart) {
+                  std::string_view typeAfter, bool rawFromStart, Rehearsal* rehearsal = nullptr) {
   const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) Fail("no pseudo-terminal");
   const std::string slavePath = ::ptsname(master);
@@ -160,17 +219,27 @@ Run RunOnTerminal(const Options& options, const Program& program, std::string_vi
   pid_t pid = -1;
   bool ended = false;
   bool typing = typeAfter.empty();
-  const Clock::time_point deadline = Clock::now() + kRunLimit;
+  std::string toType(keys);
+  std::size_t typedUpTo = 0;
+  Clock::time_point lastOutput = Clock::now();
+  const Clock::time_point deadline = lastOutput + kRunLimit;
   std::vector<char> block(1 << 16);
   for (;;) {
     std::array<pollfd, 2> watched = {{
-        {master, static_cast<short>(POLLIN | (typing && !keys.empty() ? POLLOUT : 0)), 0},
+        {master, static_cast<short>(POLLIN | (typing && typedUpTo < toType.size() ? POLLOUT : 0)),
+         0},
         {ended ? -1 : report[0], POLLIN, 0},
     }};
     if (::poll(watched.data(), watched.size(), 1000) < 0 && errno != EINTR) break;
     if (Clock::now() > deadline) {
       if (pid > 0) ::kill(pid, SIGKILL);
       Fail(program.argv[0] + " did not end in time");
+    }
+    if (rehearsal != nullptr && !ended && typedUpTo == toType.size() &&
+        Clock::now() - lastOutput > kQuestionWait) {
+      if (pid > 0) ::kill(pid, SIGKILL);
+      Fail(program.name + " asks what the rehearsal has no answer for: \"" + LastLine(run.output) +
+           "\"");
     }
     if (watched[1].revents != 0) {
       char text[256];
@@ -199,8 +268,8 @@ Run RunOnTerminal(const Options& options, const Program& program, std::string_vi
       }
     }
     if ((watched[0].revents & POLLOUT) != 0) {
-      const ssize_t typed = ::write(master, keys.data(), keys.size());
-      if (typed > 0) keys.remove_prefix(static_cast<std::size_t>(typed));
+      const ssize_t typed = ::write(master, toType.data() + typedUpTo, toType.size() - typedUpTo);
+      if (typed > 0) typedUpTo += static_cast<std::size_t>(typed);
     }
     if ((watched[0].revents & (POLLIN | POLLHUP | POLLERR)) == 0) continue;
     const ssize_t got = ::read(master, block.data(), block.size());
@@ -208,11 +277,13 @@ Run RunOnTerminal(const Options& options, const Program& program, std::string_vi
     if (got <= 0) break;  // EIO: the program's side is closed and read out
     const std::size_t before = run.output.size();
     run.output.append(block.data(), static_cast<std::size_t>(got));
-    run.arrivals.emplace_back(run.output.size(), Clock::now());
+    lastOutput = Clock::now();
+    run.arrivals.emplace_back(run.output.size(), lastOutput);
     if (!typing) {
       const std::size_t from = before > typeAfter.size() ? before - typeAfter.size() : 0;
       typing = run.output.find(typeAfter, from) != std::string::npos;
     }
+    if (rehearsal != nullptr) toType += Answer(*rehearsal, run.output);
   }
   if (!ended) ::close(slave);
   ::close(master);
@@ -232,22 +303,8 @@ struct Site {
   std::string boards;  // the pristine bytes
   std::string status;
   std::uint32_t count = 0;
+  std::string keysBeforePass;  // the rehearsal's answers up to the board pass
 };
-
-Site OpenSite(const Options& options, std::uint32_t count) {
-  Site site;
-  site.root = options.sites + "/" + std::to_string(count);
-  site.boardFile = site.root + "/BBS/MBOARDS.DAT";
-  site.statusFile = site.root + "/BBS/STATUS.DAT";
-  site.boards = Slurp(site.boardFile);
-  site.status = Slurp(site.statusFile);
-  site.count = count;
-  if (site.boards.size() != std::size_t{count} * kBoardRecSize ||
-      site.status.size() != kStatusRecSize) {
-    Fail("the board in " + site.root + " is not one of " + std::to_string(count) + " boards");
-  }
-  return site;
-}
 
 void CheckUntouched(const Site& site, const std::string& who) {
   if (Slurp(site.boardFile) != site.boards || Slurp(site.statusFile) != site.status) {
@@ -274,8 +331,41 @@ Program Qwkconv(const Options& options, const Site& site) {
 Program FloorPass(const Options& options, const Site& site, const std::string& mode) {
   return OnSite("floor_pass " + mode,
                 {options.floorPass, mode, site.boardFile, std::string(kShownBoardFile),
-                 std::to_string(kKeysBeforePass.size())},
+                 std::to_string(site.keysBeforePass.size())},
                 site);
+}
+
+// One untimed run of qwkconv that answers each question as it appears and
+// must reach the board pass and finish it, keeping both data files as they
+// were.
+std::string RehearseAnswers(const Options& options, const Site& site) {
+  const Program program = Qwkconv(options, site);
+  Rehearsal rehearsal;
+  rehearsal.boards = site.count;
+  const Run run = RunOnTerminal(options, program, {}, {}, true, &rehearsal);
+  CheckUntouched(site, program.name);
+  if (!rehearsal.inPass || run.output.find(kPassStart) == std::string::npos) {
+    Fail("qwkconv ended before the board pass, at \"" + LastLine(run.output) + "\"");
+  }
+  CheckEnded(run, program, 0,
+             "finish the rehearsal's pass of " + std::to_string(site.count) + " boards");
+  return rehearsal.keysBeforePass;
+}
+
+Site OpenSite(const Options& options, std::uint32_t count) {
+  Site site;
+  site.root = options.sites + "/" + std::to_string(count);
+  site.boardFile = site.root + "/BBS/MBOARDS.DAT";
+  site.statusFile = site.root + "/BBS/STATUS.DAT";
+  site.boards = Slurp(site.boardFile);
+  site.status = Slurp(site.statusFile);
+  site.count = count;
+  if (site.boards.size() != std::size_t{count} * kBoardRecSize ||
+      site.status.size() != kStatusRecSize) {
+    Fail("the board in " + site.root + " is not one of " + std::to_string(count) + " boards");
+  }
+  site.keysBeforePass = RehearseAnswers(options, site);
+  return site;
 }
 
 Program UnderStrace(const Options& options, Program program, const std::string& counts) {
@@ -291,8 +381,8 @@ Program CountingAllocations(const Options& options, Program program, const std::
   return program;
 }
 
-std::string PassKeys(std::uint32_t boards) {
-  return std::string(kKeysBeforePass) + std::string(boards, '\r');
+std::string PassKeys(const Site& site) {
+  return site.keysBeforePass + std::string(site.count, '\r');
 }
 
 double Median(std::vector<double> values) {
@@ -426,7 +516,7 @@ Timed MeasurePass(const Options& options, const Site& site, int repeats) {
   runs.repeats = repeats;
   SideBySide(runs, programs.size(), [&](std::size_t which) {
     const Program& program = programs[which];
-    const Run run = RunOnTerminal(options, program, PassKeys(site.count), {}, true);
+    const Run run = RunOnTerminal(options, program, PassKeys(site), {}, true);
     CheckUntouched(site, program.name);
     CheckEnded(run, program, 0, "finish the pass of " + std::to_string(site.count) + " boards");
     std::size_t start = 0;
@@ -480,7 +570,7 @@ std::map<std::string, long> CountPassCalls(const Options& options, const Program
                                            const Site& site) {
   const std::string file = options.sites + "/strace-" + std::to_string(site.count);
   const Run run =
-      RunOnTerminal(options, UnderStrace(options, program, file), PassKeys(site.count), {}, true);
+      RunOnTerminal(options, UnderStrace(options, program, file), PassKeys(site), {}, true);
   CheckUntouched(site, program.name);
   CheckEnded(run, program, 0, "finish the pass under strace");
   return ReadCounts(file);
@@ -562,7 +652,7 @@ long CountAllocations(const Options& options, const Program& program, const Site
   const std::string report = options.sites + "/allocations";
   ::unlink(report.c_str());
   const Run run = RunOnTerminal(options, CountingAllocations(options, program, report),
-                                PassKeys(site.count), {}, true);
+                                PassKeys(site), {}, true);
   CheckUntouched(site, program.name);
   CheckEnded(run, program, 0, "finish the pass while its allocations were counted");
   const std::string count = Slurp(report);
@@ -684,9 +774,9 @@ int Main(int argc, char** argv) {
   std::printf("### Board pass\n\n");
   std::printf(
       "median of %d runs side by side, in ms (fastest–slowest), from the fork to the empty "
-      "line after the last board, start-up included (for qwkconv also its seven questions "
-      "before the pass); ratios of the medians (of the fastest runs)\n\n",
-      options.repeats);
+      "line after the last board, start-up included (for qwkconv also its %zu questions "
+      "before the pass, one key each); ratios of the medians (of the fastest runs)\n\n",
+      options.repeats, one.keysBeforePass.size());
   PrintHeads("boards", passNames);
   for (const std::uint32_t count : kPassSizes)
     PrintRow(std::to_string(count), passes.at(count).time);
