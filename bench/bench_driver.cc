@@ -124,28 +124,9 @@ struct Rehearsal {
   std::string keysBeforePass;
   bool inPass = false;
   std::size_t answeredAt = 0;  // the screen's size when it was last answered
+  std::string question;        // the line last answered
+  bool askedAgain = false;     // the same question followed its answer: refused
 };
-
-// The keys for the question the screen ends in; none when it ends in no
-// question the rehearsal knows, or in one already answered.
-std::string Answer(Rehearsal& rehearsal, std::string_view screen) {
-  if (rehearsal.inPass || screen.size() == rehearsal.answeredAt) return {};
-  std::string keys;
-  if (screen.ends_with(kYesOrNo)) {
-    keys = "Y";
-  } else if (screen.ends_with(kWithStoredValue)) {
-    keys = "\r";
-  } else {
-    return {};
-  }
-  rehearsal.answeredAt = screen.size();
-  rehearsal.keysBeforePass += keys;
-  if (screen.ends_with(kBoardQuestion)) {
-    rehearsal.inPass = true;
-    keys.append(rehearsal.boards, '\r');
-  }
-  return keys;
-}
 
 // The screen's last line as the operator reads it, without the terminal's
 // control sequences.
@@ -161,6 +142,34 @@ std::string LastLine(std::string_view screen) {
     }
   }
   return line;
+}
+
+// The keys for the question the screen ends in; none when it ends in no
+// question the rehearsal knows, or in one already answered.
+std::string Answer(Rehearsal& rehearsal, std::string_view screen) {
+  if (rehearsal.inPass || screen.size() == rehearsal.answeredAt) return {};
+  std::string keys;
+  if (screen.ends_with(kYesOrNo)) {
+    keys = "Y";
+  } else if (screen.ends_with(kWithStoredValue)) {
+    keys = "\r";
+  } else {
+    return {};
+  }
+  // Every stored value of the benchmark's board is accepted as it stands, so
+  // a question asked again means the answer was refused and would be typed
+  // for ever.
+  const std::string question = LastLine(screen);
+  rehearsal.askedAgain = question == rehearsal.question;
+  if (rehearsal.askedAgain) return {};
+  rehearsal.question = question;
+  rehearsal.answeredAt = screen.size();
+  rehearsal.keysBeforePass += keys;
+  if (screen.ends_with(kBoardQuestion)) {
+    rehearsal.inPass = true;
+    keys.append(rehearsal.boards, '\r');
+  }
+  return keys;
 }
 
 // Runs the program through bench_spawn on a new pseudo-terminal of 80 by 25.
@@ -224,6 +233,10 @@ Run RunOnTerminal(const Options& options, const Program& program, std::string_vi
   Clock::time_point lastOutput = Clock::now();
   const Clock::time_point deadline = lastOutput + kRunLimit;
   std::vector<char> block(1 << 16);
+  auto giveUp = [&pid](const std::string& why) {
+    if (pid > 0) ::kill(pid, SIGKILL);
+    Fail(why);
+  };
   for (;;) {
     std::array<pollfd, 2> watched = {{
         {master, static_cast<short>(POLLIN | (typing && typedUpTo < toType.size() ? POLLOUT : 0)),
@@ -231,15 +244,11 @@ Run RunOnTerminal(const Options& options, const Program& program, std::string_vi
         {ended ? -1 : report[0], POLLIN, 0},
     }};
     if (::poll(watched.data(), watched.size(), 1000) < 0 && errno != EINTR) break;
-    if (Clock::now() > deadline) {
-      if (pid > 0) ::kill(pid, SIGKILL);
-      Fail(program.argv[0] + " did not end in time");
-    }
+    if (Clock::now() > deadline) giveUp(program.argv[0] + " did not end in time");
     if (rehearsal != nullptr && !ended && typedUpTo == toType.size() &&
         Clock::now() - lastOutput > kQuestionWait) {
-      if (pid > 0) ::kill(pid, SIGKILL);
-      Fail(program.name + " asks what the rehearsal has no answer for: \"" + LastLine(run.output) +
-           "\"");
+      giveUp(program.name + " asks what the rehearsal has no answer for: \"" +
+             LastLine(run.output) + "\"");
     }
     if (watched[1].revents != 0) {
       char text[256];
@@ -283,7 +292,13 @@ Run RunOnTerminal(const Options& options, const Program& program, std::string_vi
       const std::size_t from = before > typeAfter.size() ? before - typeAfter.size() : 0;
       typing = run.output.find(typeAfter, from) != std::string::npos;
     }
-    if (rehearsal != nullptr) toType += Answer(*rehearsal, run.output);
+    if (rehearsal != nullptr) {
+      toType += Answer(*rehearsal, run.output);
+      if (rehearsal->askedAgain) {
+        giveUp(program.name + " refused the rehearsal's answer and asks again: \"" +
+               rehearsal->question + "\"");
+      }
+    }
   }
   if (!ended) ::close(slave);
   ::close(master);
