@@ -27,13 +27,19 @@ inline constexpr std::array<std::uint8_t, kCp437UpperLast - kCp437UpperFirst + 1
         0x9A, 0x9B, 0x9C, 0x9D, 0x9E, 0x9F, 0x41, 0x49, 0x4F, 0x55, 0xA5, 0xA5,
 };
 
-// a to z and, by the table, 0x80 to 0xA5; every other byte as it is.
-// Not the country's table (UpperChar, util/text.h): base/ascii.h says why.
-constexpr std::uint8_t Cp437Upper(std::uint8_t byte) {
+using UpperCaseTable = std::array<std::uint8_t, kCp437UpperTable.size()>;
+
+// a to z and, by `table`, 0x80 to 0xA5; every other byte as it is.
+constexpr std::uint8_t UpperByTable(std::uint8_t byte, const UpperCaseTable& table) {
   if (byte < kCp437UpperFirst) return AsciiUpper(byte);
-  if (byte >= kCp437UpperFirst && byte <= kCp437UpperLast)
-    return kCp437UpperTable[byte - kCp437UpperFirst];
+  if (byte <= kCp437UpperLast) return table[byte - kCp437UpperFirst];
   return byte;
+}
+
+// By the code page's own table. Not the country's table (UpperChar,
+// util/text.h): base/ascii.h says why.
+constexpr std::uint8_t Cp437Upper(std::uint8_t byte) {
+  return UpperByTable(byte, kCp437UpperTable);
 }
 
 // The UTF-8 form of the character a DOS screen shows for the byte. Control

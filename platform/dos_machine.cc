@@ -1,5 +1,7 @@
 #include "platform/dos_machine.h"
 
+#include "base/ascii.h"
+
 namespace qwk {
 
 constinit DosMachine Machine;
@@ -23,14 +25,6 @@ void DosBreakCheck() {
   if (Machine.breakHandler != nullptr) Machine.breakHandler();
 }
 
-namespace {
-
-char Upper(char ch) {
-  return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch;
-}
-
-}  // namespace
-
 bool FaultPlanNames(std::string_view dosPath) {
   const std::string_view planned = Machine.faults.fileName.View();
   if (Machine.faults.service == DosService::kNone || planned.empty()) return false;
@@ -39,7 +33,7 @@ bool FaultPlanNames(std::string_view dosPath) {
   }
   if (dosPath.size() != planned.size()) return false;
   for (std::size_t i = 0; i < planned.size(); ++i) {
-    if (Upper(dosPath[i]) != Upper(planned[i])) return false;
+    if (AsciiUpper(dosPath[i]) != AsciiUpper(planned[i])) return false;
   }
   return true;
 }

@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <vector>
 
 #include "base/ascii.h"
 #include "platform/dos_errors.h"
@@ -129,20 +128,6 @@ std::string ParentOf(const std::string& directory) {
   return slash == 0 || slash == std::string::npos ? "/" : directory.substr(0, slash);
 }
 
-// The host directory that the DOS components name below `root`, each looked
-// up as a DOS name; false when one is not a directory there.
-bool FollowComponents(const std::string& root, const std::vector<std::string>& components,
-                      std::string& host) {
-  host = root;
-  for (const std::string& name : components) {
-    std::string found;
-    if (FindHostEntry(host, name, found) != kNoError) return false;
-    host = HostJoin(host, found);
-    if (!IsHostDirectory(host)) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 FoundDrive FindBoardDrive(const std::string& boardDirectory) {
@@ -175,26 +160,26 @@ FoundDrive FindBoardDrive(const std::string& boardDirectory) {
   const std::size_t last = path.rfind('\\');
   const std::string boardFile =
       std::string(last == std::string_view::npos ? path : path.substr(last + 1)) + "MBOARDS.DAT";
-  std::vector<std::string> components;
+  const std::string_view directories = last == std::string_view::npos ? "" : path.substr(0, last);
   bool named = true;
-  std::string_view rest = last == std::string_view::npos ? "" : path.substr(0, last);
-  while (!rest.empty() && named) {
+  for (std::string_view rest = directories; !rest.empty() && named;) {
     const std::size_t end = rest.find('\\');
     const std::string_view name = rest.substr(0, end);
     // Only plain names lead somewhere one can tell from here.
     named = !name.empty() && name != "." && name != "..";
-    components.emplace_back(name);
     rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
   }
 
+  const int drive = AsciiUpper(boardDir[0]) - 'A';
   std::string withoutBoards;
   for (std::string above = boardDirectory; named; above = ParentOf(above)) {
     std::string directory;
-    if (FollowComponents(above, components, directory)) {
+    if (ResolveDriveComponents(Drive{true, above, {}}, directories, directory) == kNoError &&
+        IsHostDirectory(directory)) {
       std::string name;
       if (FindHostEntry(directory, boardFile, name) == kNoError &&
           !IsHostDirectory(HostJoin(directory, name))) {
-        found.drive = AsciiUpper(boardDir[0]) - 'A';
+        found.drive = drive;
         found.hostRoot = above;
         found.reason = "STATUS.DAT places the boards in " + shown;
         return found;
@@ -204,7 +189,7 @@ FoundDrive FindBoardDrive(const std::string& boardDirectory) {
     if (above == "/") break;
   }
   if (!withoutBoards.empty()) {
-    found.drive = AsciiUpper(boardDir[0]) - 'A';
+    found.drive = drive;
     found.hostRoot = withoutBoards;
     found.reason = "STATUS.DAT places the boards in " + shown + ", which holds no MBOARDS.DAT";
     return found;

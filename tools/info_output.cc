@@ -8,6 +8,7 @@
 
 #include "platform/cp437.h"
 #include "platform/drives.h"
+#include "platform/host_names.h"
 #include "platform/process.h"
 #include "util/text.h"
 
@@ -104,9 +105,7 @@ std::string BoardCount(std::size_t count) {
 }  // namespace
 
 std::string Utf8Text(Text text) {
-  std::string out;
-  for (char ch : text.View()) out += Cp437Glyph(static_cast<std::uint8_t>(ch));
-  return out;
+  return HostNameOfDos(text.View());
 }
 
 std::string ShownHostPath(std::string_view path) {

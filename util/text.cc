@@ -49,9 +49,7 @@ Text TrimBlanks(Text text) {
 }
 
 std::uint8_t UpperChar(std::uint8_t ch) {
-  if (ch < kUpperTableFirst) return AsciiUpper(ch);
-  if (ch >= kUpperTableFirst && ch <= kUpperTableLast) return UpperTable[ch - kUpperTableFirst];
-  return ch;
+  return UpperByTable(ch, UpperTable);
 }
 
 Text UpperText(Text text) {

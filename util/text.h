@@ -7,12 +7,14 @@
 #include <cstdint>
 
 #include "base/short_string.h"
+#include "platform/cp437.h"
 
 namespace qwk {
 
-inline constexpr std::uint8_t kUpperTableFirst = 0x80;
-inline constexpr std::uint8_t kUpperTableLast = 0xA5;
-inline constexpr std::size_t kUpperTableSize = 38;
+// The country's table covers the same bytes as the code page's own.
+inline constexpr std::uint8_t kUpperTableFirst = kCp437UpperFirst;
+inline constexpr std::uint8_t kUpperTableLast = kCp437UpperLast;
+inline constexpr std::size_t kUpperTableSize = kCp437UpperTable.size();
 
 // Upper-case forms of 0x80 to 0xA5 in code page 437.
 extern const std::array<std::uint8_t, kUpperTableSize> DefaultUpperTable;
