@@ -26,9 +26,7 @@ constexpr int kSequenceWaitMs = 50;
 
 struct Console {
   bool open = false;
-  bool utf8 = false;
-  bool sequences = false;
-  bool colour = false;
+  bool utf8 = false;  // read for every byte shown, so kept here
   // Keys typed ahead: read in blocks, taken in order by every key read from
   // typedFrom on. The taken front is dropped only before the next block
   // comes in, not at every key.
@@ -212,8 +210,6 @@ bool ConsoleStart() {
   if (console.open) return true;
   if (!TerminalOpen()) return false;
   console.utf8 = TerminalShowsUtf8();
-  console.sequences = TerminalTakesSequences();
-  console.colour = TerminalTakesColour();
   console.open = true;
   // Only the counts: every page of the bytes touched at start-up would cost
   // the start a page fault each.
@@ -247,7 +243,7 @@ int ConsoleWrite(std::string_view before, std::string_view data, std::string_vie
 void ClearScreen() {
   // A terminal that takes no sequences keeps what it shows; the statement
   // still counts as output, where a break is acted on.
-  if (console.open) Show(console.sequences ? "\x1b[2J\x1b[H" : "");
+  if (console.open) Show(TerminalTakesSequences() ? "\x1b[2J\x1b[H" : "");
 }
 
 ShortString<16> ColourSequence(std::uint8_t colour) {
@@ -264,7 +260,8 @@ ShortString<16> ColourSequence(std::uint8_t colour) {
 void TextColor(std::uint8_t colour) {
   if (!console.open) return;
   // Without colour the statement still stands, with nothing to show.
-  const ShortString<16> sequence = console.colour ? ColourSequence(colour) : ShortString<16>();
+  const ShortString<16> sequence =
+      TerminalTakesColour() ? ColourSequence(colour) : ShortString<16>();
   Show(sequence.View());
   TerminalNoteColour(sequence.View());
 }

@@ -136,6 +136,13 @@ void Redeliver(int signal) {
   ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
 }
 
+// The last words must not wait on a terminal that no longer takes output.
+// The descriptor is the console's own open of /dev/tty, so nothing else sees
+// the change.
+void WriteWithoutWaiting() {
+  ::fcntl(terminal.fd, F_SETFL, ::fcntl(terminal.fd, F_GETFL) | O_NONBLOCK);
+}
+
 // From the handler of a signal that ends the process: what the console
 // kept goes out before the terminal is handed back, as far as the terminal
 // takes it within a moment. Async-signal-safe.
@@ -144,17 +151,12 @@ void SendPendingOutput() {
   std::size_t sent = pendingOutput->sent.load();
   const std::size_t held = pendingOutput->held.load();
   if (sent >= held) return;
-  ::fcntl(terminal.fd, F_SETFL, ::fcntl(terminal.fd, F_GETFL) | O_NONBLOCK);
+  WriteWithoutWaiting();
   while (sent < held) {
-    const ssize_t written = ::write(terminal.fd, pendingOutput->bytes + sent, held - sent);
-    if (written > 0) {
-      sent += static_cast<std::size_t>(written);
-      continue;
-    }
-    if (written < 0 && errno == EINTR) continue;
-    pollfd writable = {terminal.fd, POLLOUT, 0};
-    if (written < 0 && errno == EAGAIN && ::poll(&writable, 1, kLastWordsWaitMs) > 0) continue;
-    break;
+    std::size_t written = 0;
+    const std::string_view rest(pendingOutput->bytes + sent, held - sent);
+    if (TerminalWrite(rest, written) == TerminalIo::kGone) break;
+    sent += written;
   }
 }
 
@@ -422,10 +424,7 @@ TerminalIo TerminalWaitForKeys(int timeoutMs, std::vector<std::uint8_t>& typed) 
 }
 
 void TerminalPrepareLastWords() {
-  // The last words must not wait on a terminal that no longer takes output.
-  // The descriptor is the console's own open of /dev/tty, so nothing else
-  // sees the change.
-  ::fcntl(terminal.fd, F_SETFL, ::fcntl(terminal.fd, F_GETFL) | O_NONBLOCK);
+  WriteWithoutWaiting();
   ::tcflush(terminal.fd, TCIFLUSH);
 }
 
