@@ -30,7 +30,7 @@ int WriteBack(RecordFile& file, std::uint32_t record) {
 Text DefaultQwkName(const BoardRec& board, std::uint16_t index) {
   const Text altName = TrimBlanks(AltName(board));
   if (!altName.Empty()) return UpperText(altName);
-  return "QWK" + PadLeft(NumberText(index), '0', 3);
+  return NumberedQwkName(index);
 }
 
 bool NeedsSetUp(const BoardRec& board, std::uint16_t index, bool oldVersion) {

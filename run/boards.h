@@ -11,9 +11,6 @@
 
 namespace qwk {
 
-// The 16-bit board index counts this many boards at most.
-inline constexpr std::uint32_t kMaxBoards = 65536;
-
 void UpdateBoards(const StatusRec& status, bool oldVersion);
 
 // The QWK name a board gets when it is set up: its AltName trimmed and in

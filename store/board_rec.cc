@@ -38,6 +38,10 @@ void SetQwkName(BoardRec& rec, Text value) {
   WriteTextField(rec.bytes, kQwkName, kQwkNameCapacity, value);
 }
 
+Text NumberedQwkName(std::uint16_t record) {
+  return "QWK" + PadLeft(NumberText(record), '0', 3);
+}
+
 // The directory is a plain prefix: a directory without a trailing backslash
 // runs straight into the file name, as the package itself does it.
 Text BoardFileName(const StatusRec& status) {

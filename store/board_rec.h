@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "store/status_rec.h"
 #include "base/short_string.h"
+#include "store/status_rec.h"
 
 namespace qwk {
 
@@ -32,6 +32,14 @@ std::uint16_t QwkConference(const BoardRec& rec);
 void SetQwkConference(BoardRec& rec, std::uint16_t value);
 Text QwkName(const BoardRec& rec);
 void SetQwkName(BoardRec& rec, Text value);
+
+// The board pass counts boards with a 16-bit index: it visits this many at
+// most, and boards after 65535 get no conference number.
+inline constexpr std::uint32_t kMaxBoards = 65536;
+
+// "QWK" and the record number in at least three digits ("QWK007"): the QWK
+// name a board without an AltName is offered.
+Text NumberedQwkName(std::uint16_t record);
 
 // The path of MBOARDS.DAT, worked out afresh from the loaded system record
 // and from what exists on disk now.

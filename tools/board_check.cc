@@ -17,10 +17,6 @@
 namespace qwk {
 namespace {
 
-constexpr std::string_view kConvertedVersion = "2.6F";
-// The board pass counts boards with a 16-bit index: boards after 65535 get
-// no conference number.
-constexpr std::uint32_t kNumberedBoards = 65536;
 // A long list of records is cut after this many runs; the count stays.
 constexpr std::size_t kListedRuns = 10;
 
@@ -80,10 +76,9 @@ std::string RecordList(const Records& records) {
 }
 
 void CheckVersion(const BoardInfo& info, std::vector<Finding>& findings) {
-  const Text version = VersionTag(info.status);
-  if (version == kConvertedVersion) return;
+  if (IsConverted(info.status)) return;
   Add(findings, Severity::kError, Utf8Text(info.statusFile),
-      "not converted yet: version tag " + Quoted(version) + ", not " +
+      "not converted yet: version tag " + Quoted(VersionTag(info.status)) + ", not " +
           std::string(kConvertedVersion),
       "run qwkconv");
 }
@@ -153,12 +148,8 @@ void CheckPacketDir(const BoardInfo& info, std::vector<Finding>& findings) {
     }
   }
   if (DirectoryExists(dir)) return;
-  // The host path names the directory itself, without the trailing '\'.
-  Text named = dir;
-  if (named.Length() > 3 && named.Last() == '\\')
-    named.length = static_cast<std::uint8_t>(named.length - 1);
   std::string host;
-  const int found = ResolveHostPath(named.View(), host);
+  const int found = ResolveDosDirectory(dir, host);
   std::string what = "the QWK packet directory " + Quoted(dir);
   if (found == kNoError) {
     what += " is no directory that can be entered (" + ShownHostPath(host) + ")";
@@ -202,7 +193,7 @@ struct BoardFindings {
 BoardFindings SortBoards(const BoardInfo& info) {
   BoardFindings sorted;
   std::map<std::string, Records> byName;
-  const std::size_t numbered = std::min<std::size_t>(info.boards.size(), kNumberedBoards);
+  const std::size_t numbered = std::min<std::size_t>(info.boards.size(), kMaxBoards);
   for (std::uint32_t record = 0; record < numbered; ++record) {
     const BoardRec& board = info.boards[record];
     const Text name = QwkName(board);
@@ -216,8 +207,8 @@ BoardFindings SortBoards(const BoardInfo& info) {
       (conference == 0 ? sorted.noConference : sorted.misnumbered).push_back(record);
     }
     byName[std::string(name.View())].push_back(record);
-    const Text fallback = "QWK" + PadLeft(NumberText(static_cast<std::int32_t>(record)), '0', 3);
-    if (name == fallback && !TrimBlanks(StripCodePairs(Title(board))).Empty())
+    if (name == NumberedQwkName(static_cast<std::uint16_t>(record)) &&
+        !TrimBlanks(StripCodePairs(Title(board))).Empty())
       sorted.defaultName.push_back(record);
   }
   for (auto& [name, records] : byName) {
@@ -271,10 +262,10 @@ void CheckBoards(const BoardInfo& info, std::vector<Finding>& findings) {
             ? "run qwkconv and type a name at the board's \"QWK Board Name\" question"
             : "run qwkconv and type a name at each such board's \"QWK Board Name\" question");
   }
-  if (info.boards.size() > kNumberedBoards) {
+  if (info.boards.size() > kMaxBoards) {
     const auto last = static_cast<std::uint32_t>(info.boards.size() - 1);
     Add(findings, Severity::kWarning,
-        file + (last == kNumberedBoards ? ", record " : ", records 65536-") + Number(last),
+        file + (last == kMaxBoards ? ", record " : ", records 65536-") + Number(last),
         "holds " + Number(info.boards.size()) +
             " board records: those after board 65535 have no conference",
         "a QWK conference number ends at 65535: keep at most 65,536 boards in the file");

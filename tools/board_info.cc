@@ -115,16 +115,20 @@ bool IsDosDirectoryArgument(std::string_view arg) {
   return (arg.size() >= 2 && arg[1] == ':') || arg.find('\\') != std::string_view::npos;
 }
 
-std::string HostPathOf(Text dosPath) {
-  if (dosPath.Empty()) return {};
+int ResolveDosDirectory(Text dosPath, std::string& host) {
   // "C:\BBS\QWK\" names the directory C:\BBS\QWK; "C:\" stays the root.
   if (dosPath.Length() > 3 && dosPath.Last() == '\\') dosPath.length--;
+  return ResolveHostPath(dosPath.View(), host);
+}
+
+std::string HostPathOf(Text dosPath) {
+  if (dosPath.Empty()) return {};
   std::string host;
-  return ResolveHostPath(dosPath.View(), host) == 0 ? host : std::string();
+  return ResolveDosDirectory(dosPath, host) == kNoError ? host : std::string();
 }
 
 bool IsConverted(const StatusRec& status) {
-  return UpperText(VersionTag(status)) == "2.6F";
+  return UpperText(VersionTag(status)) == kConvertedVersion;
 }
 
 bool ReadBoardInfo(BoardInfo& info, std::string& error) {

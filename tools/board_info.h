@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include "base/short_string.h"
 #include "store/board_rec.h"
 #include "store/status_rec.h"
-#include "base/short_string.h"
 
 namespace qwk {
 
@@ -33,11 +33,19 @@ struct BoardInfo {
 // backslash. Anything else names a host directory (/srv/bbs, bbs).
 bool IsDosDirectoryArgument(std::string_view arg);
 
+// Finds the host path of a DOS path as ResolveHostPath does, with its result;
+// a directory may end in a backslash ("C:\BBS\QWK\" names C:\BBS\QWK).
+int ResolveDosDirectory(Text dosPath, std::string& host);
+
 // The host path a DOS path stands for; empty when nothing is there. A
 // directory may end in a backslash.
 std::string HostPathOf(Text dosPath);
 
-// "2.6F": the board has been converted.
+// The version tag of a converted board.
+inline constexpr std::string_view kConvertedVersion = "2.6F";
+
+// The version tag is kConvertedVersion, in any letter case: the board has
+// been converted.
 bool IsConverted(const StatusRec& status);
 
 // Makes the DOS directory the current drive and directory, as if the

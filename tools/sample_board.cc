@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -143,9 +142,7 @@ std::vector<BoardRec> MakeConvertedSampleBoards() {
     // A board without an AltName was offered QWK and its number; the name
     // typed over it is shorter, and the offer's last bytes stay behind it.
     if (kSampleBoards[i].altName.find_first_not_of(' ') == std::string_view::npos) {
-      std::array<char, 8> offered{};
-      std::snprintf(offered.data(), offered.size(), "QWK%03zu", i);
-      SetQwkName(boards[i], offered.data());
+      SetQwkName(boards[i], NumberedQwkName(static_cast<std::uint16_t>(i)));
     }
     SetQwkName(boards[i], kSampleBoards[i].qwkName);
   }
