@@ -75,6 +75,22 @@ TEST(BoardCheckTest, TheConvertedSampleIsReady) {
   EXPECT_EQ(ParsedArray(asJson, "clean"), json::array());
 }
 
+// The check and the report judge the version tag alike: in any letter case,
+// as the conversion reads it.
+TEST(BoardCheckTest, AConvertedTagInLowerCaseIsConverted) {
+  BoardSite site;
+  Board board;
+  PutText(board.status, at::kVersionTag, "2.6f");
+  board.WriteTo(site);
+  const ProcessResult check = RunQwkinfo(site, {"--check"});
+  EXPECT_EQ(check.exitCode, 0) << check.standardError;
+  EXPECT_EQ(check.standardOutput, "ready for QWK\n");
+  const ProcessResult report = RunQwkinfo(site, {});
+  EXPECT_EQ(report.exitCode, 0) << report.standardError;
+  EXPECT_NE(report.standardOutput.find("Version tag     2.6f\n"), std::string::npos)
+      << report.standardOutput;
+}
+
 TEST(BoardCheckTest, EachFindingOnABoardWithOneFieldChanged) {
   struct Case {
     const char* name;
