@@ -37,23 +37,18 @@ struct Console {
   std::uint8_t scan = 0;
   // A break is only noted, not acted on, while the record is being saved.
   bool breakHeld = false;
+  // The break's final flush is under way: no more waiting on the terminal.
+  bool finalFlush = false;
 };
 Console console;
 
-// What the program has written and the terminal has not been sent yet. It is
-// sent in one write when a key must be waited for that has not been typed
-// yet, when it fills, and before every way out, so a board whose answer is
-// typed ahead costs no write of its own, and the screen is the same byte for
-// byte as if every write statement were sent when it ends.
-constexpr std::size_t kKeptOutputSize = std::size_t{64} * 1024;
-struct KeptOutput {
-  std::array<char, kKeptOutputSize> bytes;
-  PendingOutput counts;  // bytes from counts.sent to counts.held wait
-  bool exitHookSet = false;
-  // The break's last words are being sent: no more waiting on the terminal.
-  bool lastWords = false;
-};
-KeptOutput kept;
+// What the write statements show waits in the output buffer. It is flushed
+// in one write when a key must be waited for that has not been typed yet,
+// when it fills, and before every way out, so a board whose answer is typed
+// ahead costs no write of its own, and the screen is the same byte for byte
+// as if every write statement were sent when it ends.
+OutputBuffer output;
+bool flushAtExitSet = false;
 
 // The terminal is gone: nothing more can be shown or read.
 [[noreturn]] void TerminalGone() {
@@ -62,58 +57,56 @@ KeptOutput kept;
 
 void CheckBreak();
 
-// Sends all that is kept. A break noted meanwhile makes the rest the last
-// words, sent without waiting on a terminal that has stopped taking output;
-// with actOnBreak it then ends the process. A terminal that refuses the
-// bytes is gone: that ends the process too, unless it is ending already.
-void SendKept(bool actOnBreak) {
+// Writes out all the buffer holds. A break noted meanwhile makes the rest the
+// final flush, which no longer waits on a terminal that has stopped taking
+// output; with actOnBreak the break then ends the process. A terminal that
+// refuses the bytes is gone: that ends the process too, unless it is ending
+// already.
+void FlushOutput(bool actOnBreak) {
   bool gone = false;
   for (;;) {
-    const std::size_t sent = kept.counts.sent.load();
-    const std::size_t held = kept.counts.held.load();
-    if (gone || sent >= held) break;
+    const std::size_t flushed = output.flushed.load();
+    const std::size_t used = output.used.load();
+    if (gone || flushed >= used) break;
     std::size_t written = 0;
     const TerminalIo io =
-        TerminalWrite(std::string_view(kept.bytes.data() + sent, held - sent), written);
-    kept.counts.sent.store(sent + written);
+        TerminalWrite(std::string_view(output.bytes.data() + flushed, used - flushed), written);
+    output.flushed.store(flushed + written);
     gone = io == TerminalIo::kGone;
     // A signal cuts a write short, with an error or without one.
-    if (!kept.lastWords && (io == TerminalIo::kInterrupted || sent + written < held) &&
+    if (!console.finalFlush && (io == TerminalIo::kInterrupted || flushed + written < used) &&
         PendingBreak() != BreakKind::kNone) {
-      TerminalPrepareLastWords();
-      kept.lastWords = true;
+      TerminalPrepareFinalFlush();
+      console.finalFlush = true;
     }
   }
-  kept.counts.held.store(0);
-  kept.counts.sent.store(0);
+  output.used.store(0);
+  output.flushed.store(0);
   if (!actOnBreak) return;
-  if (gone && !kept.lastWords) TerminalGone();
+  if (gone && !console.finalFlush) TerminalGone();
   CheckBreak();
 }
 
-void Keep(std::string_view bytes) {
-  while (!bytes.empty()) {
-    const std::size_t held = kept.counts.held.load();
-    const std::size_t room = std::min(bytes.size(), kept.bytes.size() - held);
-    std::copy_n(bytes.data(), room, kept.bytes.data() + held);
-    // The bytes are in place before the count says so.
-    kept.counts.held.store(held + room);
-    bytes.remove_prefix(room);
-    if (held + room == kept.bytes.size()) SendKept(true);
+void BufferOutput(std::string_view bytes) {
+  for (const char byte : bytes) {
+    const std::size_t used = output.used.load();
+    output.bytes[used] = byte;
+    output.used.store(used + 1);
+    if (used + 1 == output.bytes.size()) FlushOutput(true);
   }
 }
 
 [[noreturn]] void ActOnBreak() {
   const BreakKind kind = PendingBreak();
-  TerminalPrepareLastWords();
-  kept.lastWords = true;
+  TerminalPrepareFinalFlush();
+  console.finalFlush = true;
   console.typeAhead.clear();
   console.typedFrom = 0;
   // What was written before the break is on the screen before the ^C.
-  SendKept(false);
+  FlushOutput(false);
   if (kind != BreakKind::kHangup) {
-    Keep("^C\r\n");
-    SendKept(false);
+    BufferOutput("^C\r\n");
+    FlushOutput(false);
   }
   ConsoleExit(255);
 }
@@ -129,23 +122,23 @@ void BreakFromDos() {
 
 // A plain exit somewhere still shows what was written, before the terminal
 // is handed back.
-void SendKeptAtExit() {
-  if (console.open) SendKept(false);
+void FlushOutputAtExit() {
+  if (console.open) FlushOutput(false);
 }
 
-// One write statement, kept; a break noted before it ends the process
+// One write statement, buffered; a break noted before it ends the process
 // instead.
 void Show(std::string_view bytes) {
   CheckBreak();
-  Keep(bytes);
+  BufferOutput(bytes);
 }
 
-void KeepShown(std::string_view text) {
-  for (const char ch : text) Keep(ShownForm(static_cast<std::uint8_t>(ch), console.utf8));
+void BufferShown(std::string_view text) {
+  for (const char ch : text) BufferOutput(ShownForm(static_cast<std::uint8_t>(ch), console.utf8));
 }
 
-void KeepData(std::string_view data) {
-  for (const char ch : data) Keep(DataForm(static_cast<std::uint8_t>(ch), console.utf8));
+void BufferData(std::string_view data) {
+  for (const char ch : data) BufferOutput(DataForm(static_cast<std::uint8_t>(ch), console.utf8));
 }
 
 std::span<const std::uint8_t> TypedAhead() {
@@ -156,7 +149,7 @@ std::span<const std::uint8_t> TypedAhead() {
 // type-ahead. False when nothing came in time.
 bool WaitForKeys(int timeoutMs) {
   // The question must be on the screen before its key is waited for.
-  if (timeoutMs != 0) SendKept(true);
+  if (timeoutMs != 0) FlushOutput(true);
   if (console.typedFrom != 0) {
     console.typeAhead.erase(
         console.typeAhead.begin(),
@@ -213,15 +206,13 @@ bool ConsoleStart() {
   console.open = true;
   // Only the counts: every page of the bytes touched at start-up would cost
   // the start a page fault each.
-  kept.counts.held.store(0);
-  kept.counts.sent.store(0);
-  kept.counts.bytes = kept.bytes.data();
-  kept.lastWords = false;
-  TerminalKeepsPendingOutputIn(&kept.counts);
+  output.used.store(0);
+  output.flushed.store(0);
+  TerminalSetOutputBuffer(&output);
   // Registered after the terminal's own hook, so it runs before it.
-  if (!kept.exitHookSet) {
-    std::atexit(SendKeptAtExit);
-    kept.exitHookSet = true;
+  if (!flushAtExitSet) {
+    std::atexit(FlushOutputAtExit);
+    flushAtExitSet = true;
   }
   Machine.breakHandler = BreakFromDos;
   return true;
@@ -234,9 +225,9 @@ int ConsoleWrite(std::string_view text) {
 int ConsoleWrite(std::string_view before, std::string_view data, std::string_view after) {
   if (!console.open) return kNotOpenForOutput;
   CheckBreak();
-  KeepShown(before);
-  KeepData(data);
-  KeepShown(after);
+  BufferShown(before);
+  BufferData(data);
+  BufferShown(after);
   return 0;
 }
 
@@ -320,7 +311,7 @@ int ReadLine(Text& line) {
     }
     if (!key.fromGlyph && ch == kEscape) {
       CheckBreak();
-      for (std::size_t i = 0; i < typed.Length(); ++i) Keep("\b \b");
+      for (std::size_t i = 0; i < typed.Length(); ++i) BufferOutput("\b \b");
       typed = "";
       continue;
     }
@@ -334,7 +325,7 @@ int ReadLine(Text& line) {
     // A control byte gets here only typed as its glyph, and the glyph is
     // what the operator sees again.
     CheckBreak();
-    KeepData(std::string_view(&typedChar, 1));
+    BufferData(std::string_view(&typedChar, 1));
   }
   line = typed;
   return 0;
@@ -351,7 +342,7 @@ void ConsoleReleaseBreak() {
 void ConsoleStop() {
   // Whatever way the run ends, what it wrote is on the screen before the
   // terminal is handed back and before any report.
-  if (console.open) SendKept(false);
+  if (console.open) FlushOutput(false);
   TerminalClose();
   Machine.breakHandler = nullptr;
   console = Console{};

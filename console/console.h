@@ -2,10 +2,11 @@
 
 // The text console: the controlling terminal in raw mode, showing code page
 // 437, with DOS colours, DOS keys and DOS line input. What the write
-// statements show is kept and sent in one write when a key must be waited
-// for that has not been typed yet, when 64 KiB are kept, and before every way
-// out (a report, the ^C of a break, a hangup, any exit), so the screen is the
-// same as if each statement were sent when it ends. Ctrl-Break (SIGINT),
+// statements show goes into an output buffer, flushed in one write when a
+// key must be waited for that has not been typed yet, when its 64 KiB are
+// full, and before every way out (a report, the ^C of a break, a hangup, any
+// exit), so the screen is the same as if each statement were sent when it
+// ends. Ctrl-Break (SIGINT),
 // SIGTERM and SIGHUP end the process at the next key read or console output
 // with exit code 255, after the terminal has been restored; a terminal that
 // refuses the output ends it the same way.
@@ -56,7 +57,7 @@ int ReadLine(Text& line);
 void ConsoleHoldBreak();
 void ConsoleReleaseBreak();
 
-// Sends what is kept, restores the terminal's modes and attributes and
+// Flushes the output buffer, restores the terminal's modes and attributes and
 // closes the console files. Safe to call more than once.
 void ConsoleStop();
 

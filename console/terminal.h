@@ -6,6 +6,7 @@
 // on every host; terminal_posix.cc is the terminal of a POSIX host, and a port
 // to another system writes that one file again.
 
+#include <array>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -65,9 +66,9 @@ TerminalIo TerminalWrite(std::string_view bytes, std::size_t& written);
 // came, in order, to `typed`.
 TerminalIo TerminalWaitForKeys(int timeoutMs, std::vector<std::uint8_t>& typed);
 
-// Before the last words of a break: keys typed ahead are thrown away, and no
-// output waits on the terminal any more.
-void TerminalPrepareLastWords();
+// Before the final flush of a break: keys typed ahead are thrown away, and
+// the flush no longer waits on a terminal that has stopped taking output.
+void TerminalPrepareFinalFlush();
 
 BreakKind PendingBreak();
 
@@ -75,19 +76,21 @@ BreakKind PendingBreak();
 // the process goes on after a stop.
 void TerminalNoteColour(std::string_view sequence);
 
-// What the console has written and not sent yet: the bytes from `sent` up to
-// `held` of `bytes`. A signal that ends the process at once sends them before
-// it hands the terminal back, so the screen shows all that was written; the
-// console moves both counts as it keeps and sends. Read in a signal handler,
-// so the counts are lock-free atomics.
-struct PendingOutput {
-  const char* bytes = nullptr;
-  std::atomic<std::size_t> sent{0};
-  std::atomic<std::size_t> held{0};
+// The console's output buffer: the bytes from `flushed` up to `used` are
+// written and not yet on the terminal. A signal that ends the process at once
+// flushes them before it hands the terminal back, so the screen shows all
+// that was written; the handler reads the counts, so they are lock-free
+// atomics, and the console stores each byte before the count that covers it.
+struct OutputBuffer {
+  static constexpr std::size_t kSize = std::size_t{64} * 1024;
+  std::array<char, kSize> bytes;
+  std::atomic<std::size_t> flushed{0};
+  std::atomic<std::size_t> used{0};
 };
 static_assert(std::atomic<std::size_t>::is_always_lock_free);
 
-// Where the console keeps it, for as long as the process runs.
-void TerminalKeepsPendingOutputIn(const PendingOutput* pending);
+// The buffer that a signal ending the process flushes, for as long as the
+// process runs.
+void TerminalSetOutputBuffer(const OutputBuffer* buffer);
 
 }  // namespace qwk

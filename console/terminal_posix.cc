@@ -22,8 +22,8 @@
 namespace qwk {
 namespace {
 
-// How long the last words wait for a terminal whose output is full.
-constexpr int kLastWordsWaitMs = 250;
+// How long the final flush waits for a terminal whose output is full.
+constexpr int kFinalFlushWaitMs = 250;
 
 // Attributes back to the terminal's defaults.
 constexpr char kResetAttributes[] = "\x1b[0m";
@@ -43,8 +43,8 @@ struct SavedModes {
 };
 SavedModes savedModes;
 
-// What the console has written and not sent yet.
-const PendingOutput* pendingOutput = nullptr;
+// The console's output buffer, flushed by a signal that ends the process.
+const OutputBuffer* outputBuffer = nullptr;
 
 // The console's own open of /dev/tty; nothing else in the process uses it.
 struct OpenTerminal {
@@ -136,32 +136,32 @@ void Redeliver(int signal) {
   ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
 }
 
-// The last words must not wait on a terminal that no longer takes output.
+// The final flush must not wait on a terminal that no longer takes output.
 // The descriptor is the console's own open of /dev/tty, so nothing else sees
 // the change.
 void WriteWithoutWaiting() {
   ::fcntl(terminal.fd, F_SETFL, ::fcntl(terminal.fd, F_GETFL) | O_NONBLOCK);
 }
 
-// From the handler of a signal that ends the process: what the console
-// kept goes out before the terminal is handed back, as far as the terminal
-// takes it within a moment. Async-signal-safe.
-void SendPendingOutput() {
-  if (pendingOutput == nullptr || !terminal.open) return;
-  std::size_t sent = pendingOutput->sent.load();
-  const std::size_t held = pendingOutput->held.load();
-  if (sent >= held) return;
+// From the handler of a signal that ends the process: the console's output
+// buffer is flushed before the terminal is handed back, as far as the
+// terminal takes it within a moment. Async-signal-safe.
+void FlushOutputBuffer() {
+  if (outputBuffer == nullptr || !terminal.open) return;
+  std::size_t flushed = outputBuffer->flushed.load();
+  const std::size_t used = outputBuffer->used.load();
+  if (flushed >= used) return;
   WriteWithoutWaiting();
-  while (sent < held) {
+  while (flushed < used) {
     std::size_t written = 0;
-    const std::string_view rest(pendingOutput->bytes + sent, held - sent);
+    const std::string_view rest(outputBuffer->bytes.data() + flushed, used - flushed);
     if (TerminalWrite(rest, written) == TerminalIo::kGone) break;
-    sent += written;
+    flushed += written;
   }
 }
 
 void EndBySignal(int signal) {
-  SendPendingOutput();
+  FlushOutputBuffer();
   TerminalRestore();
   Redeliver(signal);
 }
@@ -393,11 +393,11 @@ TerminalIo TerminalWrite(std::string_view bytes, std::size_t& written) {
   written = 0;
   const ssize_t count = ::write(terminal.fd, bytes.data(), bytes.size());
   if (count < 0 && errno == EAGAIN) {
-    // Only the last words write without blocking: a terminal that takes
+    // Only the final flush writes without blocking: a terminal that takes
     // output again within a moment still gets them, one that does not is
     // given up.
     pollfd writable = {terminal.fd, POLLOUT, 0};
-    const int ready = ::poll(&writable, 1, kLastWordsWaitMs);
+    const int ready = ::poll(&writable, 1, kFinalFlushWaitMs);
     if (ready > 0) return TerminalIo::kDone;
     return ready < 0 && errno == EINTR ? TerminalIo::kInterrupted : TerminalIo::kGone;
   }
@@ -423,7 +423,7 @@ TerminalIo TerminalWaitForKeys(int timeoutMs, std::vector<std::uint8_t>& typed) 
   return TerminalIo::kDone;
 }
 
-void TerminalPrepareLastWords() {
+void TerminalPrepareFinalFlush() {
   WriteWithoutWaiting();
   ::tcflush(terminal.fd, TCIFLUSH);
 }
@@ -433,8 +433,8 @@ void TerminalNoteColour(std::string_view sequence) {
   std::copy_n(sequence.begin(), savedModes.colourLength, savedModes.colour.begin());
 }
 
-void TerminalKeepsPendingOutputIn(const PendingOutput* pending) {
-  pendingOutput = pending;
+void TerminalSetOutputBuffer(const OutputBuffer* buffer) {
+  outputBuffer = buffer;
 }
 
 BreakKind PendingBreak() {

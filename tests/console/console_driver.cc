@@ -123,7 +123,8 @@ void WaitAtGate() {
   std::exit(6);
 }
 
-// Ended by a signal whose default ends the process, with output still kept.
+// Ended by a signal whose default ends the process, with output still in
+// the output buffer.
 [[noreturn]] void EndingSignal() {
   Say("leaving\r\n");
   std::raise(SIGUSR1);
@@ -132,7 +133,7 @@ void WaitAtGate() {
 }
 
 // Busy elsewhere while keys are typed and a signal comes; the next key read
-// acts on it. "ready" goes past the console, which would keep it until the
+// acts on it. "ready" goes past the console, which would buffer it until the
 // key read.
 [[noreturn]] void BusyThenKey() {
   WriteStandardOutput("ready\r\n");

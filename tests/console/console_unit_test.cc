@@ -142,7 +142,7 @@ TEST_F(ScriptedConsole, LineInputEchoesAndEditsAsTyped) {
       ASSERT_EQ(ReadLine(line), 0);
       EXPECT_EQ(Bytes(line), expected);
     }
-    ConsoleStop();  // sends the echo still kept
+    ConsoleStop();  // flushes the echo still buffered
     EXPECT_EQ(test::Scripted.shown, c.shown);
     EXPECT_TRUE(test::Scripted.keys.empty());
     TearDown();
@@ -250,14 +250,14 @@ TEST_F(ScriptedConsole, BreakEndsTheProcessBeforeMoreShows) {
     BreakKind kind;
     const char* breakAfter;  // the break arrives while this is being sent, after it
     bool readKey;            // the second step is a key read, not a write
-    const char* shown;       // all the terminal showed, and whether the last words were prepared
+    const char* shown;       // all the terminal showed, and whether the final flush was prepared
   } cases[] = {
-      {"interrupt before a write", BreakKind::kInterrupt, "", false, "<<before\r\n^C\r\n>>last"},
-      {"hangup before a write", BreakKind::kHangup, "", false, "<<before\r\n>>last"},
+      {"interrupt before a write", BreakKind::kInterrupt, "", false, "<<before\r\n^C\r\n>>final"},
+      {"hangup before a write", BreakKind::kHangup, "", false, "<<before\r\n>>final"},
       // Everything written before the break was noticed still shows, then the ^C.
-      {"interrupt while the kept output is sent", BreakKind::kNone, "af", true,
-       "<<before\r\nafter\r\n^C\r\n>>last"},
-      {"interrupt before a key read", BreakKind::kInterrupt, "", true, "<<before\r\n^C\r\n>>last"},
+      {"interrupt while the output buffer is flushed", BreakKind::kNone, "af", true,
+       "<<before\r\nafter\r\n^C\r\n>>final"},
+      {"interrupt before a key read", BreakKind::kInterrupt, "", true, "<<before\r\n^C\r\n>>final"},
       {"terminal gone at a key read", BreakKind::kNone, "", true, "<<before\r\n>>"},
   };
   for (const Case& c : cases) {
@@ -281,10 +281,10 @@ TEST_F(ScriptedConsole, BreakEndsTheProcessBeforeMoreShows) {
   }
 }
 
-// The write statements are kept and go out together: with the answers typed
+// The write statements are buffered and go out together: with the answers typed
 // ahead nothing is sent until a key must be waited for, and what is waited
 // for is on the screen when the wait begins.
-TEST_F(ScriptedConsole, OutputIsSentInOneWriteWhenAKeyMustBeWaitedFor) {
+TEST_F(ScriptedConsole, OutputIsFlushedInOneWriteWhenAKeyMustBeWaitedFor) {
   Start({{"yn"}, {"x"}});
   ClearScreen();
   TextColor(14);
@@ -295,18 +295,18 @@ TEST_F(ScriptedConsole, OutputIsSentInOneWriteWhenAKeyMustBeWaitedFor) {
   EXPECT_EQ(ReadKey(), 'n');  // typed ahead: no wait, nothing sent
   ConsoleWrite("Third ? ");
   EXPECT_EQ(ReadKey(), 'x');
-  ConsoleWrite("kept");
+  ConsoleWrite("buffered");
   const std::vector<std::string> sent = {"\x1b[2J\x1b[H\x1b[93;25mFirst ? ", "Second ? Third ? "};
   EXPECT_EQ(test::Scripted.writes, sent);
   EXPECT_EQ(test::Scripted.shownAtWait,
             (std::vector<std::size_t>{sent[0].size(), sent[0].size() + sent[1].size()}));
   ConsoleStop();
-  EXPECT_EQ(test::Scripted.writes.back(), "kept");
+  EXPECT_EQ(test::Scripted.writes.back(), "buffered");
 }
 
-// A long run without a key wait goes out in 64 KiB writes as the kept
-// output fills, the rest when the console stops; no byte is lost or moved.
-TEST_F(ScriptedConsole, KeptOutputIsSentWhenItFills) {
+// A long run without a key wait goes out in 64 KiB writes as the output
+// buffer fills, the rest when the console stops; no byte is lost or moved.
+TEST_F(ScriptedConsole, OutputBufferIsFlushedWhenItFills) {
   Start({});
   std::string all;
   for (int line = 0; line < 1000; ++line) {
@@ -323,7 +323,7 @@ TEST_F(ScriptedConsole, KeptOutputIsSentWhenItFills) {
 
 // What was written before the run ends is on the screen before the
 // terminal is handed back, so before a run-time error report too.
-TEST_F(ScriptedConsole, KeptOutputIsSentBeforeTheConsoleCloses) {
+TEST_F(ScriptedConsole, OutputBufferIsFlushedBeforeTheConsoleCloses) {
   EXPECT_EXIT(
       {
         Start({});
@@ -334,7 +334,7 @@ TEST_F(ScriptedConsole, KeptOutputIsSentBeforeTheConsoleCloses) {
       ::testing::ExitedWithCode(1), "^<<\\[> Aborted.\r\n>>$");
 }
 
-// A terminal that refuses the kept output is gone: the run ends with 255 and
+// A terminal that refuses the flushed output is gone: the run ends with 255 and
 // nothing more is tried.
 TEST_F(ScriptedConsole, RefusedOutputEndsTheRunAsAHangup) {
   EXPECT_EXIT(

@@ -1,4 +1,4 @@
-// The scripted terminal: keys from the test's bursts, every write kept.
+// The scripted terminal: keys from the test's bursts, every write recorded.
 
 #include "tests/console/scripted_terminal.h"
 
@@ -21,7 +21,7 @@ bool TerminalOpen() {
 void TerminalClose() {
   if (Scripted.open && Scripted.reportAtClose) {
     const std::string report =
-        "<<" + Scripted.shown + ">>" + (Scripted.lastWordsPrepared ? "last" : "");
+        "<<" + Scripted.shown + ">>" + (Scripted.finalFlushPrepared ? "final" : "");
     [[maybe_unused]] const ssize_t ignored = ::write(STDERR_FILENO, report.data(), report.size());
   }
   Scripted.open = false;
@@ -72,11 +72,11 @@ TerminalIo TerminalWaitForKeys(int timeoutMs, std::vector<std::uint8_t>& typed) 
   return TerminalIo::kDone;
 }
 
-void TerminalPrepareLastWords() {
-  Scripted.lastWordsPrepared = true;
+void TerminalPrepareFinalFlush() {
+  Scripted.finalFlushPrepared = true;
 }
 
-void TerminalKeepsPendingOutputIn(const PendingOutput*) {}
+void TerminalSetOutputBuffer(const OutputBuffer*) {}
 
 BreakKind PendingBreak() {
   return Scripted.pendingBreak;

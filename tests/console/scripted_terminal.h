@@ -32,15 +32,15 @@ struct ScriptedTerminal {
   std::string breakAfter;
 
   bool open = false;
-  bool lastWordsPrepared = false;
+  bool finalFlushPrepared = false;
   std::string shown;                // every byte written, in order
   std::vector<std::string> writes;  // the bytes of each write the console made
   // How much had been shown when each wait for keys began.
   std::vector<std::size_t> shownAtWait;
   bool refusesOutput = false;  // every write fails as on a terminal that is gone
   std::string colourNoted;     // the colour sequence the console noted last
-  // At close, "<<shown>>" goes to standard error, followed by "last" when the
-  // last words were prepared, for a test that watches a process end.
+  // At close, "<<shown>>" goes to standard error, followed by "final" when the
+  // final flush was prepared, for a test that watches a process end.
   bool reportAtClose = false;
 };
 

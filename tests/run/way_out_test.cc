@@ -26,8 +26,8 @@ struct WayOut {
   std::function<void(Operator&)> drive;
   int exitCode;
   // The last the dialogue showed: on the screen before the terminal is
-  // handed back, whatever of it the console still kept.
-  const char* lastWords = "";
+  // handed back, whatever of it was still in the console's output buffer.
+  const char* lastShown = "";
   // What follows the handing back: the run-time error report, if any.
   const char* report = "";
 };
@@ -117,7 +117,7 @@ TEST(WayOutTest, TheTerminalComesBackFromEveryWayOut) {
     ASSERT_NE(raw.find("\x1b[93;25m"), std::string::npos);
     EXPECT_EQ(raw.rfind('\x1b'), raw.rfind("\x1b[0m")) << raw.substr(raw.size() - 80);
     const std::string shown = raw.substr(0, raw.rfind("\x1b[0m"));
-    EXPECT_TRUE(shown.ends_with(way.lastWords)) << shown.substr(shown.size() - 80);
+    EXPECT_TRUE(shown.ends_with(way.lastShown)) << shown.substr(shown.size() - 80);
     EXPECT_EQ(raw.substr(shown.size() + 4, std::string_view(way.report).size()), way.report);
   }
 }
@@ -232,7 +232,7 @@ TEST(WayOutTest, ABreakEndsAReadThatWaitsForever) {
     Operator op(site.Options());
     op.Press("(Y/N) ? ", "Y");
     // Time to get into the read; what the run has shown by then is still
-    // kept, to go out with its last words.
+    // in the output buffer, to go out with the break's final flush.
     ::usleep(100000);
     op.Session().Signal(signal);
     EXPECT_EQ(op.Session().Wait(2s), 255);
