@@ -25,6 +25,7 @@ done
 qwk_have_header gtest/gtest.h || need+=(libgtest-dev)
 qwk_have_header gmock/gmock.h || need+=(libgmock-dev)
 qwk_have_header nlohmann/json.hpp || need+=(nlohmann-json3-dev)
+qwk_have_header vterm.h || need+=(libvterm-dev)
 # clang's package only recommends its libFuzzer and sanitizer runtimes. Which
 # package holds them follows from clang's version; on a machine that has
 # neither clang nor apt's package lists yet, that is known only once clang
