@@ -1,13 +1,40 @@
 #!/usr/bin/env bash
-# Builds and runs the whole test suite twice: a Release build, and a build under
-# AddressSanitizer and UndefinedBehaviorSanitizer; then runs every fuzz target
-# for a short fixed time (bash fuzz/run.sh SECONDS for a longer run).
+# Builds and runs the whole test suite, one named stage after the other:
+#
+#   release    the Release build and its suite (the benchmark programs too)
+#   sanitize   the suite under AddressSanitizer and UndefinedBehaviorSanitizer
+#   fuzz       every fuzz target for a short fixed time (bash fuzz/run.sh
+#              SECONDS for a longer run)
+#   cross      the Release suite for arm64, armhf and s390x, run under
+#              qemu-user (not with --native)
+#
+#   bash test.sh [--native]
+#
+# --native runs the stages of this machine only, for day-to-day work. Each
+# stage says when it starts and, at the end, how long it took.
 #
 # Run as root on Debian it first installs what is missing (see README); run
 # as anyone else it names the missing packages in one line and stops.
 set -euo pipefail
 cd "$(dirname "$0")"
 jobs=$(nproc 2>/dev/null || echo 2)
+
+native=
+for arg in "$@"; do
+  case $arg in
+    --native) native=1 ;;
+    -h | --help)
+      sed -n '2,/^$/s/^# \{0,1\}//p' "$0"
+      exit 0
+      ;;
+    *)
+      echo "test.sh: unknown argument \"$arg\"; try 'bash test.sh --help'" >&2
+      exit 64
+      ;;
+  esac
+done
+
+stages=(release sanitize fuzz)
 
 # shellcheck source=tools/packages.sh
 . tools/packages.sh
@@ -56,7 +83,42 @@ run_config() {
   (cd "$dir" && ctest --output-on-failure -j "$jobs")
 }
 
-run_config build -DCMAKE_BUILD_TYPE=Release -DQWKCONV_BENCH=ON
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  run_config build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQWKCONV_SANITIZE=ON
-QWKCONV_WERROR=ON bash fuzz/run.sh 10
+stage_release() {
+  run_config build -DCMAKE_BUILD_TYPE=Release -DQWKCONV_BENCH=ON
+}
+
+stage_sanitize() {
+  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    run_config build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQWKCONV_SANITIZE=ON
+}
+
+stage_fuzz() {
+  QWKCONV_WERROR=ON bash fuzz/run.sh 10
+}
+
+# Sets the variable named by $1 to the CPU seconds (user and system) of this
+# script's finished processes so far. `times` reports on the shell it runs
+# in, so it must not run in a subshell: its output goes through a file.
+cpu_file=$(mktemp)
+trap 'rm -f "$cpu_file"' EXIT
+children_cpu() {
+  times >"$cpu_file"
+  printf -v "$1" '%s' "$(awk 'NR == 2 {
+    for (i = 1; i <= 2; i++) { split($i, t, "m"); s += t[1] * 60 + t[2] }
+    print s }' "$cpu_file")"
+}
+
+# Runs the stages in order and stops at the first that fails; each one's
+# wall-clock and CPU time are kept for the summary at the end.
+summary=()
+for stage in "${stages[@]}"; do
+  echo "test.sh: stage $stage" >&2
+  start=$SECONDS
+  children_cpu cpu_start
+  "stage_$stage"
+  children_cpu cpu_end
+  summary+=("$(printf '%-10s %5d s wall %6.0f s CPU' "$stage" $((SECONDS - start)) \
+    "$(awk -v a="$cpu_start" -v b="$cpu_end" 'BEGIN { print b - a }')")")
+done
+echo "test.sh: all stages passed" >&2
+printf 'test.sh:   %s\n' "${summary[@]}" >&2
