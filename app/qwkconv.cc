@@ -6,9 +6,9 @@
 #include "console/console.h"
 #include "env/dos_env.h"
 #include "platform/arguments.h"
-#include "platform/drive_table.h"
 #include "platform/process.h"
 #include "run/conversion.h"
+#include "store/board_rules.h"
 #include "util/text.h"
 #include "util/version_text.h"
 
@@ -69,12 +69,13 @@ int main(int argc, char** argv) {
     return *end;
   }
   std::string error;
-  std::string notice;
-  if (!qwk::InitDrives(error, notice)) {
+  if (!qwk::InitBoardDrives(qwk::DriveFound, error)) {
     qwk::WriteStandardError("qwkconv: " + error + "\n");
     return qwk::kExitUsage;
   }
-  if (!notice.empty()) qwk::WriteStandardError("qwkconv: " + notice + "\n");
+  if (qwk::DriveFound.found) {
+    qwk::WriteStandardError("qwkconv: " + qwk::FoundDriveNotice(qwk::DriveFound) + "\n");
+  }
   qwk::BuildUpperTable();
   if (!qwk::ConsoleStart()) {
     // The run goes on and ends at its first console write with the report, as

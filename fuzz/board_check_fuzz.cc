@@ -13,8 +13,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/cp437.h"
 #include "fuzz/fuzz_support.h"
+#include "platform/cp437.h"
 #include "platform/drives.h"
 #include "tests/harness/record_layout.h"
 #include "tools/board_check.h"
@@ -93,8 +93,8 @@ void CheckJudgement(const BoardInfo& info, const std::vector<Finding>& findings)
     });
   };
   Check(has([](std::string_view what) { return what.starts_with("not converted yet: "); }) ==
-            (version != "2.6F"),
-        "a board is not converted exactly when its version tag is not 2.6F");
+            (UpperAscii(version) != "2.6F"),
+        "a board is not converted exactly when its version tag is not 2.6F in any letter case");
   Check(has([](std::string_view what) { return what.starts_with("ends in "); }) ==
             (info.trailingBytes != 0),
         "a partial record is an error");

@@ -61,17 +61,19 @@ void CheckBoardInPass(const BoardRec& board, std::uint16_t index, bool oldVersio
   Check(NeedsSetUp(board, index, oldVersion) == setUp,
         "a board is set up when old, unnamed, or without a conference past board 0");
 
-  const auto passed = std::make_unique<BoardRec>(board);
+  const auto passed = std::make_unique<BoardRec>(SetUpBoard(board, index, oldVersion));
   if (setUp) {
-    SetQwkConference(*passed, index);
     // An AltName whose length byte claims more than 209 characters runs on
     // into the conference number, so its default name is taken from the
     // record with the new number in it, as the pass takes it.
-    const Text name = DefaultQwkName(*passed, index);
-    SetQwkName(*passed, name);
+    const auto numbered = std::make_unique<BoardRec>(board);
+    SetQwkConference(*numbered, index);
+    const Text name = DefaultQwkName(*numbered, index);
     Check(QwkConference(*passed) == index, "a board set up gets its number as its conference");
     Check(QwkName(*passed).View() == name.View().substr(0, capacity::kQwkName),
           "a board set up gets its default name, cut to 10 characters");
+  } else {
+    Check(passed->bytes == board.bytes, "a board not set up is left as read");
   }
   const Text answer = UpperText(TrimBlanks(Text(typed)));
   if (!answer.Empty()) {

@@ -18,6 +18,7 @@
 #include "platform/drives.h"
 #include "run/conversion.h"
 #include "store/board_rec.h"
+#include "store/board_rules.h"
 #include "store/status_rec.h"
 #include "tests/harness/record_layout.h"
 #include "util/files.h"

@@ -2,8 +2,8 @@
 
 #include "platform/drive_table.h"
 
-#include <cstdint>
 #include <cstdlib>
+#include <utility>
 
 #include "base/ascii.h"
 #include "platform/dos_errors.h"
@@ -116,13 +116,6 @@ bool SetStartDirectory(DriveTable& table, std::string_view hostCwd, std::string&
 
 namespace {
 
-// BoardFileDir's text, as the record holds it (code page 437).
-std::string BoardFileDirOf(const std::string& record) {
-  const std::size_t length = static_cast<std::uint8_t>(record[kBoardFileDirOffset]);
-  const std::size_t room = kBoardFileDirEnd - kBoardFileDirOffset - 1;
-  return record.substr(kBoardFileDirOffset + 1, length < room ? length : room);
-}
-
 std::string ParentOf(const std::string& directory) {
   const std::size_t slash = directory.rfind('/');
   return slash == 0 || slash == std::string::npos ? "/" : directory.substr(0, slash);
@@ -130,99 +123,55 @@ std::string ParentOf(const std::string& directory) {
 
 }  // namespace
 
-FoundDrive FindBoardDrive(const std::string& boardDirectory) {
-  FoundDrive found;
-  std::string statusName;
-  if (FindHostEntry(boardDirectory, "STATUS.DAT", statusName) != kNoError) {
-    found.reason = "there is no STATUS.DAT in " + PrintableText(boardDirectory);
-    return found;
-  }
-  std::string record;
-  if (!ReadHostFileStart(HostJoin(boardDirectory, statusName), kStatusRecordSize, record)) {
-    found.reason = "STATUS.DAT holds no whole record";
-    return found;
-  }
-  const std::string boardDir = BoardFileDirOf(record);
-  const std::string shown = PrintableText(HostNameOfDos(boardDir));
-  if (boardDir.empty()) {
-    found.reason = "STATUS.DAT names no directory for the boards";
-    return found;
-  }
-  if (boardDir.size() < 3 || !IsAsciiLetter(boardDir[0]) || boardDir[1] != ':' ||
-      boardDir[2] != '\\') {
-    found.reason = "STATUS.DAT places the boards in " + shown + ", on no drive";
-    return found;
-  }
-
-  // MBOARDS.DAT is BoardFileDir and the file name joined as they stand, so
-  // what follows the last backslash is the front of the file's name.
-  const std::string_view path = std::string_view(boardDir).substr(3);
-  const std::size_t last = path.rfind('\\');
-  const std::string boardFile =
-      std::string(last == std::string_view::npos ? path : path.substr(last + 1)) + "MBOARDS.DAT";
-  const std::string_view directories = last == std::string_view::npos ? "" : path.substr(0, last);
-  bool named = true;
-  for (std::string_view rest = directories; !rest.empty() && named;) {
-    const std::size_t end = rest.find('\\');
-    const std::string_view name = rest.substr(0, end);
-    // Only plain names lead somewhere one can tell from here.
-    named = !name.empty() && name != "." && name != "..";
-    rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
-  }
-
-  const int drive = AsciiUpper(boardDir[0]) - 'A';
-  std::string withoutBoards;
-  for (std::string above = boardDirectory; named; above = ParentOf(above)) {
-    std::string directory;
-    if (ResolveDriveComponents(Drive{true, above, {}}, directories, directory) == kNoError &&
-        IsHostDirectory(directory)) {
-      std::string name;
-      if (FindHostEntry(directory, boardFile, name) == kNoError &&
-          !IsHostDirectory(HostJoin(directory, name))) {
-        found.drive = drive;
-        found.hostRoot = above;
-        found.reason = "STATUS.DAT places the boards in " + shown;
-        return found;
-      }
-      if (withoutBoards.empty()) withoutBoards = above;
-    }
-    if (above == "/") break;
-  }
-  if (!withoutBoards.empty()) {
-    found.drive = drive;
-    found.hostRoot = withoutBoards;
-    found.reason = "STATUS.DAT places the boards in " + shown + ", which holds no MBOARDS.DAT";
-    return found;
-  }
-  found.reason = "STATUS.DAT places the boards in " + shown +
-                 ", which is found below no directory above this one";
-  return found;
+bool ReadGivenDriveTable(DriveTable& table, bool& given, std::string& error) {
+  const char* variable = std::getenv("QWKCONV_DRIVES");
+  given = variable != nullptr && *variable != '\0';
+  return !given || ParseDriveTable(variable, table, error);
 }
 
-bool InitDrives(std::string& error, std::string& notice, const std::string& startDirectory) {
-  notice.clear();
-  std::string start = startDirectory;
-  if (start.empty()) {
-    std::string reason;
-    if (!HostWorkingDirectory(start, reason)) {
-      error = "the working directory cannot be read: " + reason;
-      return false;
+std::string HostFileIn(const std::string& directory, std::string_view fileName) {
+  std::string name;
+  if (FindHostEntry(directory, fileName, name) != kNoError) return {};
+  std::string path = HostJoin(directory, name);
+  return IsHostDirectory(path) ? std::string() : path;
+}
+
+std::vector<ComponentLead> LeadsOfComponents(const std::string& startDirectory,
+                                             std::string_view components,
+                                             std::string_view fileName) {
+  std::vector<std::string> candidates;
+  for (std::string above = startDirectory;; above = ParentOf(above)) {
+    candidates.push_back(above);
+    if (above == "/") break;
+  }
+  std::vector<ComponentLead> leads;
+  for (const std::string& candidate : candidates) {
+    ComponentLead lead;
+    lead.candidate = candidate;
+    std::string directory;
+    if (ResolveDriveComponents(Drive{true, candidate, {}}, components, directory) == kNoError &&
+        IsHostDirectory(directory)) {
+      lead.leads = true;
+      lead.directory = directory;
+      for (const std::string& onTheWay : candidates) {
+        if (SameHostEntry(directory, onTheWay)) lead.atOrAboveStart = true;
+      }
+      lead.file = HostFileIn(directory, fileName);
     }
+    leads.push_back(std::move(lead));
   }
-  const char* variable = std::getenv("QWKCONV_DRIVES");
+  return leads;
+}
+
+DriveTable OneDriveTable(int drive, const std::string& hostRoot) {
   DriveTable table;
-  if (variable != nullptr && *variable != '\0') {
-    if (!ParseDriveTable(variable, table, error)) return false;
-  } else {
-    const FoundDrive found = FindBoardDrive(start);
-    Drive& drive = table.drives[found.drive];
-    drive.present = true;
-    drive.hostRoot = found.hostRoot;
-    table.currentDrive = found.drive;
-    notice = std::string("drive ") + DriveLetter(found.drive) + ": is " +
-             PrintableText(found.hostRoot) + " (" + found.reason +
-             "); set QWKCONV_DRIVES to choose";
-  }
+  table.drives[drive].present = true;
+  table.drives[drive].hostRoot = hostRoot;
+  table.currentDrive = drive;
+  return table;
+}
+
+bool InstallDriveTable(DriveTable table, const std::string& start, std::string& error) {
   if (!SetStartDirectory(table, start, error)) return false;
 
   // The DOS name of the start directory must lead back to it; a host name
@@ -237,7 +186,7 @@ bool InitDrives(std::string& error, std::string& notice, const std::string& star
             PrintableText(HostNameOfDos(current.currentDir)) + " leads to another directory";
     return false;
   }
-  Drives = table;
+  Drives = std::move(table);
   return true;
 }
 

@@ -2,10 +2,13 @@
 
 // Start-up of the drives: the drive table read from QWKCONV_DRIVES, the
 // current drive and directory found from the host's working directory, and
-// the one-line message that names what is wrong with either.
+// the one-line message that names what is wrong with either. A table found
+// rather than given is found above this layer, which answers only where a
+// list of DOS components leads from each directory on the way up.
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/drives.h"
 
@@ -20,33 +23,39 @@ bool ParseDriveTable(std::string_view text, DriveTable& table, std::string& erro
 // backslashes. False, with `error`, when the directory lies on no drive.
 bool SetStartDirectory(DriveTable& table, std::string_view hostCwd, std::string& error);
 
-// Where STATUS.DAT keeps BoardFileDir, the directory of MBOARDS.DAT: the
-// drive table is found from it before any DOS service can open the record
-// (checked against the record's own layout in store/status_rec.cc).
-inline constexpr std::size_t kStatusRecordSize = 6253;
-inline constexpr std::size_t kBoardFileDirOffset = 814;
-inline constexpr std::size_t kBoardFileDirEnd = 1004;  // the next field
+// The table that QWKCONV_DRIVES gives. False with a one-line `error` for a
+// bad one; `given` is false when the variable is unset or empty, and the
+// caller finds the table itself.
+bool ReadGivenDriveTable(DriveTable& table, bool& given, std::string& error);
 
-// The drive of a board copied off a DOS machine, found from its STATUS.DAT
-// when no table is given: BoardFileDir's letter on the deepest directory A,
-// from the board's directory up to "/", under which BoardFileDir's
-// components lead to a directory holding MBOARDS.DAT, or failing that to a
-// directory at all (/srv/bbs with C:\BBS\ gives C=/srv). Nothing found, it is
-// C=/. STATUS.DAT is only read, and nothing else is opened.
-struct FoundDrive {
-  int drive = 2;  // C
-  std::string hostRoot = "/";
-  std::string reason;  // "STATUS.DAT places the boards in C:\BBS\"
+// Where a list of DOS directory components ("BBS\DATA", "" for none) leads
+// below one candidate directory, and whether a file of a given DOS name is
+// there.
+struct ComponentLead {
+  std::string candidate;        // the host directory the components start from
+  bool leads = false;           // they lead to an existing directory
+  std::string directory;        // that directory, when they do
+  bool atOrAboveStart = false;  // it is the start directory or one above it
+  std::string file;             // the host path of the file found there, or ""
 };
-FoundDrive FindBoardDrive(const std::string& boardDirectory);
 
-// Start-up: the drive table (QWKCONV_DRIVES, used exactly as given; unset or
-// empty, found from the board) with the start directory current, into
-// Drives. The start directory is the host's working directory, or
-// `startDirectory` when it is not empty (an absolute, canonical directory).
-// False with a one-line `error` for a bad table or a start directory that
-// cannot be named from DOS. When the table was found, `notice` is the line
-// that says which it is and why; else it is empty.
-bool InitDrives(std::string& error, std::string& notice, const std::string& startDirectory = {});
+// The lead of the components below the start directory and below each
+// directory above it, deepest first, up to the host's root. Names are looked
+// up as every DOS path is, without regard to letter case; nothing is opened.
+std::vector<ComponentLead> LeadsOfComponents(const std::string& startDirectory,
+                                             std::string_view components,
+                                             std::string_view fileName);
+
+// The host file of the DOS name in a host directory, whatever its letter
+// case; "" when there is none or it is a directory.
+std::string HostFileIn(const std::string& directory, std::string_view fileName);
+
+// A table of one drive over a host directory.
+DriveTable OneDriveTable(int drive, const std::string& hostRoot);
+
+// Start-up: the table in Drives, with the start directory (an absolute,
+// canonical host directory) current. False with a one-line `error` when the
+// start directory lies on no drive or cannot be named from DOS.
+bool InstallDriveTable(DriveTable table, const std::string& startDirectory, std::string& error);
 
 }  // namespace qwk

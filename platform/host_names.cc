@@ -21,6 +21,21 @@ bool DosNameOfHost(std::string_view hostName, std::string& dosName) {
   return true;
 }
 
+std::string DosTextOfHost(std::string_view hostText) {
+  std::string dosText;
+  auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(hostText.data()), hostText.size());
+  while (!bytes.empty()) {
+    const Utf8Character character = DecodeUtf8(bytes);
+    std::optional<std::uint8_t> byte;
+    if (character.status == Utf8Character::Status::kComplete) {
+      byte = Cp437FromCodePoint(character.codePoint);
+    }
+    dosText += byte ? static_cast<char>(*byte) : '?';
+    bytes = bytes.subspan(character.length == 0 ? 1 : character.length);
+  }
+  return dosText;
+}
+
 std::string HostNameOfDos(std::string_view dosName) {
   std::string hostName;
   for (const char ch : dosName) hostName += Cp437Glyph(static_cast<std::uint8_t>(ch));

@@ -15,6 +15,11 @@ namespace qwk {
 // or a character has no form in the code page: DOS cannot name such an entry.
 bool DosNameOfHost(std::string_view hostName, std::string& dosName);
 
+// A host path or name as DOS text, for the console: each character in its
+// code-page-437 form, '?' for one that has none and for bytes that are not
+// UTF-8. Never fails, so it is for showing only, never for naming.
+std::string DosTextOfHost(std::string_view hostText);
+
 // The UTF-8 name under which the host holds a DOS name.
 std::string HostNameOfDos(std::string_view dosName);
 

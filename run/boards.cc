@@ -39,6 +39,15 @@ bool NeedsSetUp(const BoardRec& board, std::uint16_t index, bool oldVersion) {
   return oldVersion || QwkName(board).Empty() || (index != 0 && QwkConference(board) == 0);
 }
 
+BoardRec SetUpBoard(BoardRec board, std::uint16_t index, bool oldVersion) {
+  if (!NeedsSetUp(board, index, oldVersion)) return board;
+  SetQwkConference(board, index);
+  // Taken after the new number is in: an AltName whose length byte claims
+  // more than the field runs on into the conference number.
+  SetQwkName(board, DefaultQwkName(board, index));
+  return board;
+}
+
 void UpdateBoards(const StatusRec& status, bool oldVersion) {
   LineEnd();
   LineEnd();
@@ -58,10 +67,7 @@ void UpdateBoards(const StatusRec& status, bool oldVersion) {
     Guard(Seek(file, record));
     Guard(Read(file, Board.bytes));
     AsRead = Board;
-    if (NeedsSetUp(Board, index, oldVersion)) {
-      SetQwkConference(Board, index);
-      SetQwkName(Board, DefaultQwkName(Board, index));
-    }
+    Board = SetUpBoard(Board, index, oldVersion);
     SayLineWith("", StripCodePairs(Title(Board)), " #" + std::string(NumberText(index).View()));
     InputLine = UpperText(AskWithDefault("QWK Board Name (10 chars) [", QwkName(Board)));
     if (!InputLine.Empty()) SetQwkName(Board, InputLine);

@@ -3,6 +3,8 @@
 #include "console/console.h"
 #include "env/network.h"
 #include "platform/dos_errors.h"
+#include "platform/drives.h"
+#include "platform/host_names.h"
 #include "run/boards.h"
 #include "run/dialogue.h"
 #include "run/settings.h"
@@ -12,6 +14,7 @@
 namespace qwk {
 
 StatusRec Status;
+FoundDrive DriveFound;
 bool OldVersion = false;
 
 namespace {
@@ -25,6 +28,32 @@ constexpr int kStatusNotFoundExit = kFileNotFound;
 constexpr int kNetworkExit = kNetworkRequestNotSupported;
 
 Text NetworkStatusLine;
+
+constexpr std::size_t kScreenWidth = 80;
+
+// A table found rather than given is shown before the operator agrees: the
+// drive's host directory and the host files the run will change, so that a
+// run in a copy of a board cannot rewrite another board unseen. Host names go
+// out as code-page-437 text, as the board's own data does.
+void ShowFoundDrive() {
+  if (!DriveFound.found) return;
+  const std::string drive = std::string("Drive ") + DriveLetter(DriveFound.drive) + ": is ";
+  SayLineWith(drive, Text(DosTextOfHost(DriveFound.hostRoot)),
+              " (found from STATUS.DAT; set QWKCONV_DRIVES to choose).");
+  const std::string status = DriveFound.statusHost.empty()
+                                 ? "STATUS.DAT is not in " + DosTextOfHost(DriveFound.hostRoot)
+                                 : "STATUS.DAT " + DosTextOfHost(DriveFound.statusHost);
+  const std::string boards = DriveFound.boardsHost.empty()
+                                 ? std::string("MBOARDS.DAT is not where STATUS.DAT places it")
+                                 : "MBOARDS.DAT " + DosTextOfHost(DriveFound.boardsHost);
+  const std::string both = status + ", " + boards;
+  if (both.size() < kScreenWidth) {
+    SayLineWith("", Text(both), "");
+  } else {
+    SayLineWith("", Text(status), "");
+    SayLineWith("", Text(boards), "");
+  }
+}
 
 void ShowIntroduction() {
   LineEnd();
@@ -44,14 +73,10 @@ void ShowIntroduction() {
 
 }  // namespace
 
-bool IsOldVersion(Text versionTag) {
-  const Text tag = UpperText(versionTag);
-  return tag == "2.6D" || tag == "2.6E";
-}
-
 void RunConversion() {
   ClearScreen();
   TextColor(kDialogueColour);
+  ShowFoundDrive();
   ShowIntroduction();
   const char goOn = AskYesNo("Do you wish to continue (Y/N) ? ");
   LineEnd();
@@ -83,7 +108,7 @@ void RunConversion() {
   LineEnd();
   if (AskYesNo("Update QWK message board fields (Y/N) ? ") == 'Y') UpdateBoards(Status, OldVersion);
 
-  SetVersionTag(Status, "2.6F");
+  SetVersionTag(Status, Text(kConvertedVersion));
   LineEnd();
   SayLine("[> Writing STATUS.DAT configuration.");
   // A break from here on takes effect once the save is over: STATUS.DAT is

@@ -3,8 +3,9 @@
 // The conversion run: introduction, confirmation, load, network check, the
 // settings and board stages, the version stamp and the save.
 
-#include "store/status_rec.h"
 #include "base/short_string.h"
+#include "store/board_rules.h"
+#include "store/status_rec.h"
 
 namespace qwk {
 
@@ -17,8 +18,9 @@ extern bool OldVersion;
 inline constexpr std::string_view kBanner =
     "QWKCONV 1.0 - QWK upgrade for ZELBOR - Orvenhale Board Works";
 
-// Whether a version tag names one of the versions the conversion upgrades.
-bool IsOldVersion(Text versionTag);
+// How the drive table was found from the board, shown on the first screen;
+// `found` is false when QWKCONV_DRIVES gave it. Set at start-up.
+extern FoundDrive DriveFound;
 
 // Runs the whole conversion and ends the process with its exit code.
 [[noreturn]] void RunConversion();

@@ -7,6 +7,7 @@
 #include "base/ascii.h"
 #include "platform/drives.h"
 #include "run/dialogue.h"
+#include "store/board_rules.h"
 #include "util/files.h"
 #include "util/text.h"
 
@@ -27,15 +28,22 @@ void AskPacketId(StatusRec& status) {
   for (;;) {
     InputLine =
         UpperText(AskWithDefault("BBS QWK Packet Filename ID (8 chars) [", QwkPacketId(status)));
-    // Packets and replies are named after the ID, so it has to be a file name,
-    // and there has to be one: Enter keeps a stored ID, but cannot stand for
-    // one that was never given.
-    if (InputLine.Empty() && QwkPacketId(status).Empty()) {
+    // Packets and replies are named after the ID, so the ID that would be
+    // stored has to be a file name, and there has to be one: Enter keeps a
+    // stored ID only when it is one, and cannot stand for one never given.
+    const Text stored = InputLine.Empty() ? QwkPacketId(status) : PacketIdToStore(InputLine);
+    const PacketIdVerdict verdict = JudgePacketId(stored);
+    if (verdict.fault == PacketIdFault::kNone) break;
+    if (verdict.fault == PacketIdFault::kEmpty) {
       SayLine("The packet ID may not be empty.");
-      continue;
+    } else if (verdict.fault == PacketIdFault::kTooLong) {
+      SayLine("The packet ID may have 8 characters at most.");
+    } else if (verdict.fault == PacketIdFault::kDeviceName) {
+      SayLine("The packet ID may not be " + std::string(verdict.device) +
+              ": DOS takes it for a device, not a file.");
+    } else {
+      SayLine("The packet ID may not hold spaces or any of . \" * + , / : ; < = > ? [ \\ ] |");
     }
-    if (!HoldsBadFileNameCharacter(InputLine)) break;
-    SayLine("The packet ID may not hold spaces or any of . \" * + , / : ; < = > ? [ \\ ] |");
   }
   if (!InputLine.Empty()) SetQwkPacketId(status, InputLine);
 }
@@ -85,15 +93,6 @@ std::uint16_t AskMessageLimit(Text prompt, std::uint16_t current) {
 }
 
 }  // namespace
-
-bool HoldsBadFileNameCharacter(Text text) {
-  constexpr std::string_view kRefused = ".\"*+,/:;<=>?[\\]|";
-  for (const char ch : text.View()) {
-    const auto code = static_cast<std::uint8_t>(ch);
-    if (code <= ' ' || code == 0x7F || kRefused.find(ch) != std::string_view::npos) return true;
-  }
-  return false;
-}
 
 Text ExpandPath(Text path) {
   Text full;

@@ -23,8 +23,4 @@ void PromptSystemSettings(StatusRec& status, bool oldVersion);
 // check, where the platform's canonical form refuses them at once.
 Text ExpandPath(Text path);
 
-// True when the text holds a character that a DOS file name cannot hold, so
-// that packets named after it would break.
-bool HoldsBadFileNameCharacter(Text text);
-
 }  // namespace qwk

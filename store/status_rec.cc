@@ -1,6 +1,5 @@
 #include "store/status_rec.h"
 
-#include "platform/drive_table.h"
 #include "store/record_field.h"
 #include "store/record_file.h"
 
@@ -23,9 +22,6 @@ static_assert(kQwkMaxPerSection + 2 <= kStatusRecSize && kQwkMaxTotal + 2 <= kSt
 // The two directories are only read, by their length bytes; their spans end
 // where the next field begins.
 static_assert(kFallbackDir < kBoardFileDir && kBoardFileDir < kVersionTag);
-// The start-up reads BoardFileDir itself, to find the drive table.
-static_assert(kStatusRecordSize == kStatusRecSize && kBoardFileDirOffset == kBoardFileDir &&
-              kBoardFileDirEnd == kVersionTag);
 static_assert(kNodeNumber < kStatusRecSize && kMultiNode < kStatusRecSize);
 // The written fields do not run into each other.
 static_assert(kQwkPacketId + kQwkPacketIdCapacity + 1 <= kNetworkType);

@@ -9,6 +9,7 @@
 #include "platform/dos_errors.h"
 #include "platform/drives.h"
 #include "store/board_rec.h"
+#include "store/board_rules.h"
 #include "store/status_rec.h"
 #include "tools/info_output.h"
 #include "util/files.h"
@@ -19,13 +20,6 @@ namespace {
 
 // A long list of records is cut after this many runs; the count stays.
 constexpr std::size_t kListedRuns = 10;
-
-// Characters that no DOS file name may hold, besides the control bytes.
-constexpr std::string_view kNotInFileNames = " \"*+,./:;<=>?[\\]|";
-// Names that DOS opens as a device whatever the extension: a packet named
-// CON.QWK would go to the screen, not to a file.
-constexpr std::string_view kDeviceNames[] = {"AUX", "CLOCK$", "COM1", "COM2", "COM3", "COM4",
-                                             "CON", "LPT1",   "LPT2", "LPT3", "NUL",  "PRN"};
 
 const char* const kBoardQuestionHint =
     "run qwkconv and answer Y to \"Update QWK message board fields (Y/N) ? \"";
@@ -84,20 +78,23 @@ void CheckVersion(const BoardInfo& info, std::vector<Finding>& findings) {
 }
 
 // Why the ID cannot name the board's packet file ID.QWK, or "" when it can.
-std::string PacketIdFault(Text id) {
-  if (id.Length() > status_field::kQwkPacketIdCapacity) {
-    return "it is " + Number(id.Length()) + " characters long, and a DOS file name has at most " +
-           Number(status_field::kQwkPacketIdCapacity);
-  }
-  for (const char ch : id.View()) {
-    if (static_cast<std::uint8_t>(ch) < 0x20 || kNotInFileNames.find(ch) != std::string_view::npos)
+std::string PacketIdFaultText(Text id) {
+  const PacketIdVerdict verdict = JudgePacketId(id);
+  switch (verdict.fault) {
+    case PacketIdFault::kNone:
+    case PacketIdFault::kEmpty:
+      return "";
+    case PacketIdFault::kTooLong:
+      return "it is " + Number(id.Length()) + " characters long, and a DOS file name has at most " +
+             Number(status_field::kQwkPacketIdCapacity);
+    case PacketIdFault::kBadCharacter:
       return "it holds " +
-             (ch == ' ' ? std::string("a blank") : Quoted(Text(std::string_view(&ch, 1)))) +
+             (verdict.character == ' ' ? std::string("a blank")
+                                       : Quoted(Text(std::string_view(&verdict.character, 1)))) +
              ", which no DOS file name may hold";
-  }
-  const Text upper = UpperText(id);
-  for (const std::string_view device : kDeviceNames) {
-    if (upper == device) return "DOS takes " + std::string(device) + " for a device, not a file";
+    case PacketIdFault::kDeviceName:
+      // A packet named CON.QWK would go to the screen, not to a file.
+      return "DOS takes " + std::string(verdict.device) + " for a device, not a file";
   }
   return "";
 }
@@ -110,7 +107,7 @@ void CheckPacketId(const BoardInfo& info, std::vector<Finding>& findings) {
         "run qwkconv and give the board's packet ID");
     return;
   }
-  const std::string fault = PacketIdFault(id);
+  const std::string fault = PacketIdFaultText(id);
   if (fault.empty()) return;
   Add(findings, Severity::kError, Utf8Text(info.statusFile),
       "the QWK packet ID " + Quoted(id) + " cannot name a packet file: " + fault,

@@ -127,10 +127,6 @@ std::string HostPathOf(Text dosPath) {
   return ResolveDosDirectory(dosPath, host) == kNoError ? host : std::string();
 }
 
-bool IsConverted(const StatusRec& status) {
-  return UpperText(VersionTag(status)) == kConvertedVersion;
-}
-
 bool ReadBoardInfo(BoardInfo& info, std::string& error) {
   // The open mode is process-wide: every open here is read only, and the
   // mode goes back to what it was.

@@ -11,6 +11,7 @@
 
 #include "base/short_string.h"
 #include "store/board_rec.h"
+#include "store/board_rules.h"
 #include "store/status_rec.h"
 
 namespace qwk {
@@ -40,13 +41,6 @@ int ResolveDosDirectory(Text dosPath, std::string& host);
 // The host path a DOS path stands for; empty when nothing is there. A
 // directory may end in a backslash.
 std::string HostPathOf(Text dosPath);
-
-// The version tag of a converted board.
-inline constexpr std::string_view kConvertedVersion = "2.6F";
-
-// The version tag is kConvertedVersion, in any letter case: the board has
-// been converted.
-bool IsConverted(const StatusRec& status);
 
 // Makes the DOS directory the current drive and directory, as if the
 // operator had changed to it before running the conversion. An empty path

@@ -2,14 +2,16 @@
 // conference and name of every board in its MBOARDS.DAT, so the operator can
 // check a conversion before and after. It only reads.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/arguments.h"
-#include "platform/drive_table.h"
 #include "platform/host_entry.h"
+#include "platform/host_names.h"
 #include "platform/process.h"
+#include "store/board_rules.h"
 #include "tools/board_check.h"
 #include "tools/board_info.h"
 #include "tools/info_output.h"
@@ -60,72 +62,102 @@ void Fail(const std::string& message) {
   qwk::WriteStandardError("qwkinfo: " + message + "\n");
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+struct Options {
   bool json = false;
   bool check = false;
-  bool haveDirectory = false;
   bool directoryTooLong = false;
-  qwk::Text directory;
-  std::string hostDirectory;
-  const std::string version = qwk::VersionText("qwkinfo");
-  const auto end =
-      qwk::ReadArguments({"qwkinfo", kHelpText, version}, argc, argv, [&](std::string_view arg) {
-        if (arg == "--json") {
-          json = true;
-          return true;
-        }
-        if (arg == "--check") {
-          check = true;
-          return true;
-        }
-        if (arg.starts_with('-') || haveDirectory) return false;
-        haveDirectory = true;
-        if (!qwk::IsDosDirectoryArgument(arg)) {
-          hostDirectory = arg;
-          return true;
-        }
-        // Cut short, the path could name another directory.
-        directoryTooLong = arg.size() > qwk::Text::kCapacity;
-        directory = arg;
-        return true;
-      });
-  if (end) return *end;
-  if (directoryTooLong) {
-    Fail("directory path longer than 255 characters");
-    return qwk::kExitUsage;
-  }
+  qwk::Text directory;        // a DOS directory argument
+  std::string hostDirectory;  // a host directory argument
+};
 
+// The command line; an end when it says everything (help, version, a
+// refused argument).
+std::optional<int> ReadOptions(int argc, char** argv, Options& options) {
+  bool haveDirectory = false;
+  const std::string version = qwk::VersionText("qwkinfo");
+  return qwk::ReadArguments({"qwkinfo", kHelpText, version}, argc, argv, [&](std::string_view arg) {
+    if (arg == "--json") {
+      options.json = true;
+      return true;
+    }
+    if (arg == "--check") {
+      options.check = true;
+      return true;
+    }
+    if (arg.starts_with('-') || haveDirectory) return false;
+    haveDirectory = true;
+    if (!qwk::IsDosDirectoryArgument(arg)) {
+      options.hostDirectory = arg;
+      return true;
+    }
+    // Typed in the terminal's UTF-8, as the dialogue's answers are, a
+    // DOS path is taken in its code-page-437 form; bytes that are not
+    // UTF-8 are taken as they stand.
+    std::string dosForm;
+    if (!qwk::DosNameOfHost(arg, dosForm)) dosForm = arg;
+    // Cut short, the path could name another directory.
+    options.directoryTooLong = dosForm.size() > qwk::Text::kCapacity;
+    options.directory = dosForm;
+    return true;
+  });
+}
+
+// Under --check a board that cannot be read is not ready: one error finding.
+// The line on standard error is "WHERE: WHAT" or, for a directory, "no such
+// directory: WHERE".
+int Unreadable(const Options& options, const std::string& error) {
+  Fail(error);
+  if (!options.check) return 1;
+  constexpr std::string_view kNoDirectory = "no such directory: ";
+  std::string where = "qwkinfo";
+  std::string what = error;
+  if (error.starts_with(kNoDirectory)) {
+    where = error.substr(kNoDirectory.size());
+    what = "no such directory";
+  } else if (const std::size_t colon = error.find(": "); colon != std::string::npos) {
+    where = error.substr(0, colon);
+    what = error.substr(colon + 2);
+  }
+  const std::vector<qwk::Finding> findings = {
+      {qwk::Severity::kError, what, where,
+       "give qwkinfo the board's directory, which holds STATUS.DAT, or copy the missing file "
+       "there"}};
+  qwk::WriteStandardOutput(options.json ? qwk::CheckJson(findings) : qwk::CheckText(findings));
+  return qwk::CheckExitCode(findings);
+}
+
+// The drives, found or given, and the board's directory current; an end
+// when the board cannot be reached.
+std::optional<int> EnterTheBoard(const Options& options, qwk::BoardInfo& info) {
   std::string error;
   std::string start;
-  if (!hostDirectory.empty() && !qwk::CanonicalHostDirectory(hostDirectory, start)) {
+  if (!options.hostDirectory.empty() &&
+      !qwk::CanonicalHostDirectory(options.hostDirectory, start)) {
     // With a host directory the working directory plays no part.
-    Fail("no such directory: " + qwk::PrintableText(hostDirectory));
-    return 1;
+    return Unreadable(options, "no such directory: " + qwk::PrintableText(options.hostDirectory));
   }
-  qwk::BoardInfo info;
-  if (!qwk::InitDrives(error, info.drivesFound, start)) {
+  qwk::FoundDrive found;
+  if (!qwk::InitBoardDrives(found, error, start)) {
     Fail(error);
     return qwk::kExitUsage;
   }
-  if (!info.drivesFound.empty()) Fail(info.drivesFound);
+  if (found.found) {
+    info.drivesFound = qwk::FoundDriveNotice(found);
+    Fail(info.drivesFound);
+  }
   qwk::BuildUpperTable();
-  if (!qwk::EnterBoardDirectory(directory, error)) {
-    Fail(error);
-    return 1;
-  }
-  if (!qwk::ReadBoardInfo(info, error)) {
-    Fail(error);
-    return 1;
-  }
-  if (check) {
+  if (!qwk::EnterBoardDirectory(options.directory, error)) return Unreadable(options, error);
+  return std::nullopt;
+}
+
+int Report(const Options& options, const qwk::BoardInfo& info) {
+  if (options.check) {
     // A partial record is one of the findings here, not a flag of its own.
     const std::vector<qwk::Finding> findings = qwk::CheckBoard(info);
-    qwk::WriteStandardOutput(json ? qwk::CheckJson(findings) : qwk::CheckText(findings));
+    qwk::WriteStandardOutput(options.json ? qwk::CheckJson(findings) : qwk::CheckText(findings));
     return qwk::CheckExitCode(findings);
   }
-  qwk::WriteStandardOutput(json ? qwk::InfoJson(info) : qwk::InfoText(info));
+  qwk::WriteStandardOutput(options.json ? qwk::InfoJson(info) : qwk::InfoText(info));
   if (info.trailingBytes != 0) {
     Fail(qwk::Utf8Text(info.boardFile) + ": ends in " + std::to_string(info.trailingBytes) +
          " bytes that make no whole board record of " + std::to_string(qwk::kBoardRecSize) +
@@ -133,4 +165,20 @@ int main(int argc, char** argv) {
     return 3;
   }
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  if (const auto end = ReadOptions(argc, argv, options)) return *end;
+  if (options.directoryTooLong) {
+    Fail("directory path longer than 255 characters");
+    return qwk::kExitUsage;
+  }
+  qwk::BoardInfo info;
+  if (const auto end = EnterTheBoard(options, info)) return *end;
+  std::string error;
+  if (!qwk::ReadBoardInfo(info, error)) return Unreadable(options, error);
+  return Report(options, info);
 }

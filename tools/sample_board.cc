@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "base/ascii.h"
+#include "store/board_rules.h"
 #include "store/record_field.h"
 
 namespace qwk {
@@ -93,7 +94,7 @@ bool WriteHostFile(const std::filesystem::path& path, std::span<const std::uint8
 StatusRec MakeSampleStatus() {
   StatusRec status;
   Fill(status.bytes, 0x26E);
-  SetVersionTag(status, "2.6E");
+  SetVersionTag(status, Text(kVersion26E));
   WriteTextField(status.bytes, status_field::kBoardFileDir, kBoardFileDirCapacity, "C:\\BBS\\");
   WriteTextField(status.bytes, status_field::kFallbackDir, kFallbackDirCapacity, "");
   SetNetworkType(status, "NONET");
@@ -126,7 +127,7 @@ std::vector<BoardRec> MakeSampleBoards() {
 
 StatusRec MakeConvertedSampleStatus() {
   StatusRec status = MakeSampleStatus();
-  SetVersionTag(status, "2.6F");
+  SetVersionTag(status, Text(kConvertedVersion));
   SetCityState(status, "Millbrook, VT");
   SetQwkPacketId(status, "MILLBRK");
   SetQwkPacketDir(status, "C:\\BBS\\QWK\\");

@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -19,11 +20,6 @@ namespace {
 using test::MakeHostDirectory;
 using test::TempDir;
 using test::WriteFileText;
-
-std::string HostCwd() {
-  char buffer[4096];
-  return ::getcwd(buffer, sizeof buffer) != nullptr ? buffer : "";
-}
 
 // ---- The drive table -------------------------------------------------------
 
@@ -181,308 +177,39 @@ TEST(StartDirectory, TakesTheLongestRootOnComponentBoundaries) {
   }
 }
 
-// InitDrives reads the process's environment and working directory, so each
-// case runs in a child process of its own.
-class InitDrivesTest : public ::testing::Test {
- protected:
-  TempDir scratch_;
-};
+// ---- Where components lead -------------------------------------------------
 
-// Run in a child process: starts in `directory` with QWKCONV_DRIVES unset
-// (null) or set, and tells whether drive C over the host root is current with
-// the working directory as its own, and no other drive exists.
-bool StartsOnTheHostRoot(const std::string& directory, const char* variable) {
-  if (variable == nullptr ? ::unsetenv("QWKCONV_DRIVES") != 0
-                          : ::setenv("QWKCONV_DRIVES", variable, 1) != 0) {
-    return false;
-  }
-  std::string error;
-  std::string notice;
-  if (::chdir(directory.c_str()) != 0 || !InitDrives(error, notice)) return false;
-  std::string expected = HostCwd().substr(1);
-  for (char& ch : expected) ch = ch == '/' ? '\\' : static_cast<char>(std::toupper(ch));
-  Text current;
-  Text other;
-  return DosCurrentDrive() == 2 && Drives.drives[2].hostRoot == "/" &&
-         DosCurrentDirectory(2, current) && current == expected && !DosCurrentDirectory(3, other);
-}
+TEST(LeadsOfComponents, AnswersForTheStartAndEveryDirectoryAbove) {
+  TempDir scratch;
+  const std::string root = std::filesystem::canonical(scratch.Path()).string();
+  ASSERT_TRUE(MakeHostDirectory(root + "/srv/bbs/node1") && MakeHostDirectory(root + "/srv/Msgs"));
+  ASSERT_TRUE(WriteFileText(root + "/srv/Msgs/mboards.dat", "x"));
+  ASSERT_TRUE(MakeHostDirectory(root + "/srv/bbs/node1/MBOARDS.DAT"));
 
-TEST_F(InitDrivesTest, DefaultTableIsTheHostRootWithTheWorkingDirectoryCurrent) {
-  ASSERT_TRUE(MakeHostDirectory(scratch_ / "Node1"));
-  EXPECT_EXIT(std::exit(StartsOnTheHostRoot(scratch_ / "Node1", nullptr) ? 0 : 1),
-              ::testing::ExitedWithCode(0), "");
-  EXPECT_EXIT(std::exit(StartsOnTheHostRoot(scratch_ / "Node1", "") ? 0 : 1),
-              ::testing::ExitedWithCode(0), "");
-}
+  const std::vector<ComponentLead> bbs =
+      LeadsOfComponents(root + "/srv/bbs/node1", "BBS", "MBOARDS.DAT");
+  ASSERT_GE(bbs.size(), 4u);
+  EXPECT_EQ(bbs[0].candidate, root + "/srv/bbs/node1");
+  EXPECT_FALSE(bbs[0].leads);
+  EXPECT_EQ(bbs[1].candidate, root + "/srv/bbs");
+  EXPECT_FALSE(bbs[1].leads);
+  EXPECT_EQ(bbs[2].candidate, root + "/srv");
+  EXPECT_TRUE(bbs[2].leads);
+  EXPECT_EQ(bbs[2].directory, root + "/srv/bbs");
+  EXPECT_TRUE(bbs[2].atOrAboveStart);
+  EXPECT_EQ(bbs[2].file, "");
+  EXPECT_EQ(bbs.back().candidate, "/");
 
-TEST_F(InitDrivesTest, StartsInTheWorkingDirectoryOfTheTable) {
-  ASSERT_TRUE(MakeHostDirectory(scratch_ / "bbs/node1"));
-  const std::string table = "C=" + (scratch_ / "bbs") + ";D=" + scratch_.Path();
-  EXPECT_EXIT(
-      {
-        ::setenv("QWKCONV_DRIVES", table.c_str(), 1);
-        std::string error;
-        std::string notice;
-        Text directory;
-        Text other;
-        const bool ok = ::chdir((scratch_ / "bbs/node1").c_str()) == 0 &&
-                        InitDrives(error, notice) && notice.empty() && DosCurrentDrive() == 2 &&
-                        DosCurrentDirectory(2, directory) && directory == "NODE1" &&
-                        DosCurrentDirectory(3, other) && other.Empty() &&
-                        HostCwd() == Drives.drives[2].hostRoot + "/node1";
-        std::exit(ok ? 0 : 1);
-      },
-      ::testing::ExitedWithCode(0), "");
-}
-
-TEST_F(InitDrivesTest, RefusesABadTableOrAWorkingDirectoryItCannotName) {
-  ASSERT_TRUE(MakeHostDirectory(scratch_ / "bbs/node1") &&
-              MakeHostDirectory(scratch_ / "bbs/NODE1"));
-  ASSERT_TRUE(MakeHostDirectory(scratch_ / "other"));
-  struct Case {
-    const char* name;
-    std::string table;
-    std::string cwd;
-    const char* message;
-  } cases[] = {
-      {"Malformed", "C:/srv", scratch_ / "bbs", "has no '='"},
-      {"OnNoDrive", "C=" + (scratch_ / "other"), scratch_ / "bbs", "lies on no drive"},
-      // node1 names itself NODE1 on DOS, which is its upper-case sibling.
-      {"NameLeadsElsewhere", "C=" + (scratch_ / "bbs"), scratch_ / "bbs/node1",
-       "NODE1 leads to another directory"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EXIT(
-        {
-          ::setenv("QWKCONV_DRIVES", c.table.c_str(), 1);
-          std::string error;
-          std::string notice;
-          if (::chdir(c.cwd.c_str()) != 0 || InitDrives(error, notice)) std::exit(1);
-          std::fprintf(stderr, "%s\n", error.c_str());
-          std::exit(error.find('\n') == std::string::npos ? 2 : 1);
-        },
-        ::testing::ExitedWithCode(2), c.message);
-  }
-}
-
-}  // namespace
-}  // namespace qwk
-
-namespace qwk {
-namespace {
-
-// ---- The drive found from the board ----------------------------------------
-
-// A STATUS.DAT of zeros whose BoardFileDir holds `boardFileDir`.
-std::string StatusRecordWith(std::string_view boardFileDir, std::size_t size = kStatusRecordSize) {
-  std::string record(size, '\0');
-  if (size > kBoardFileDirOffset + boardFileDir.size()) {
-    record[kBoardFileDirOffset] = static_cast<char>(boardFileDir.size());
-    record.replace(kBoardFileDirOffset + 1, boardFileDir.size(), boardFileDir);
-  }
-  return record;
-}
-
-TEST(FindBoardDrive, PutsTheDriveWhereTheBoardsAre) {
-  struct Case {
-    const char* name;
-    const char* boardFileDir;       // nullptr: no STATUS.DAT at all
-    std::size_t size;               // of STATUS.DAT
-    std::vector<const char*> dirs;  // made below the scratch directory
-    const char* boards;             // where MBOARDS.DAT is put, or nullptr
-    const char* start;              // the board's directory
-    int drive;
-    const char* root;  // "@" the scratch directory, "/" the host's root
-    const char* reason;
-  };
-  const Case cases[] = {
-      {"a board copied into srv/bbs",
-       "C:\\BBS\\",
-       kStatusRecordSize,
-       {"srv/bbs"},
-       "srv/bbs",
-       "srv/bbs",
-       2,
-       "@/srv",
-       "STATUS.DAT places the boards in C:\\BBS\\"},
-      {"letter case of the host",
-       "C:\\BBS\\",
-       kStatusRecordSize,
-       {"srv/Bbs"},
-       "srv/Bbs",
-       "srv/Bbs",
-       2,
-       "@/srv",
-       "places the boards in C:\\BBS\\"},
-      {"a deeper tree",
-       "c:\\ZELBOR\\DATA\\",
-       kStatusRecordSize,
-       {"dos/zelbor/data"},
-       "dos/zelbor/data",
-       "dos/zelbor/data",
-       2,
-       "@/dos",
-       "c:\\ZELBOR\\DATA\\"},
-      {"another drive letter",
-       "D:\\BBS\\",
-       kStatusRecordSize,
-       {"d/bbs"},
-       "d/bbs",
-       "d/bbs",
-       3,
-       "@/d",
-       "D:\\BBS\\"},
-      {"run in a node below the board",
-       "C:\\BBS\\",
-       kStatusRecordSize,
-       {"srv/bbs/node1"},
-       "srv/bbs",
-       "srv/bbs/node1",
-       2,
-       "@/srv",
-       "C:\\BBS\\"},
-      {"a directory named like the board but without its boards",
-       "C:\\BBS\\",
-       kStatusRecordSize,
-       {"srv/bbs/BBS"},
-       "srv/bbs",
-       "srv/bbs",
-       2,
-       "@/srv",
-       "C:\\BBS\\"},
-      {"MBOARDS.DAT not copied: the deepest directory that leads there",
-       "C:\\BBS\\",
-       kStatusRecordSize,
-       {"srv/bbs"},
-       nullptr,
-       "srv/bbs",
-       2,
-       "@/srv",
-       "holds no MBOARDS.DAT"},
-      {"no STATUS.DAT",
-       nullptr,
-       0,
-       {"srv/bbs"},
-       "srv/bbs",
-       "srv/bbs",
-       2,
-       "/",
-       "there is no STATUS.DAT in "},
-      {"STATUS.DAT short of a record",
-       "C:\\BBS\\",
-       kStatusRecordSize - 1,
-       {"srv/bbs"},
-       "srv/bbs",
-       "srv/bbs",
-       2,
-       "/",
-       "holds no whole record"},
-      {"no board directory",
-       "",
-       kStatusRecordSize,
-       {"srv/bbs"},
-       "srv/bbs",
-       "srv/bbs",
-       2,
-       "/",
-       "names no directory"},
-      {"a directory without a drive",
-       "BBS\\",
-       kStatusRecordSize,
-       {"srv/bbs"},
-       "srv/bbs",
-       "srv/bbs",
-       2,
-       "/",
-       "BBS\\, on no drive"},
-      {"a directory that leads nowhere",
-       "C:\\NOWHERE\\",
-       kStatusRecordSize,
-       {"srv/bbs"},
-       "srv/bbs",
-       "srv/bbs",
-       2,
-       "/",
-       "found below no directory"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    TempDir scratch;
-    const std::string root = std::filesystem::canonical(scratch.Path()).string();
-    for (const char* dir : c.dirs) ASSERT_TRUE(MakeHostDirectory(root + "/" + dir));
-    if (c.boardFileDir != nullptr) {
-      ASSERT_TRUE(WriteFileText(root + "/" + c.start + "/Status.Dat",
-                                StatusRecordWith(c.boardFileDir, c.size)));
-    }
-    if (c.boards != nullptr) {
-      ASSERT_TRUE(WriteFileText(root + "/" + c.boards + "/MBOARDS.DAT", std::string(505, 'x')));
-    }
-    const FoundDrive found = FindBoardDrive(root + "/" + c.start);
-    EXPECT_EQ(found.drive, c.drive);
-    EXPECT_EQ(found.hostRoot, Expand(c.root, root));
-    EXPECT_NE(found.reason.find(c.reason), std::string::npos) << found.reason;
-  }
-}
-
-TEST_F(InitDrivesTest, FoundTableIsNamedOnceAndAGivenOneIsKeptAsGiven) {
-  ASSERT_TRUE(MakeHostDirectory(scratch_ / "srv/bbs"));
-  ASSERT_TRUE(WriteFileText(scratch_ / "srv/bbs/STATUS.DAT", StatusRecordWith("C:\\BBS\\")));
-  ASSERT_TRUE(WriteFileText(scratch_ / "srv/bbs/MBOARDS.DAT", std::string(505, 'x')));
-  const std::string srv = std::filesystem::canonical(scratch_ / "srv").string();
-  EXPECT_EXIT(
-      {
-        ::unsetenv("QWKCONV_DRIVES");
-        std::string error;
-        std::string notice;
-        Text directory;
-        const bool ok = ::chdir((scratch_ / "srv/bbs").c_str()) == 0 && InitDrives(error, notice) &&
-                        Drives.drives[2].hostRoot == srv && DosCurrentDirectory(2, directory) &&
-                        directory == "BBS" &&
-                        notice == "drive C: is " + srv +
-                                      " (STATUS.DAT places the boards in C:\\BBS\\); set "
-                                      "QWKCONV_DRIVES to choose";
-        std::exit(ok ? 0 : 1);
-      },
-      ::testing::ExitedWithCode(0), "");
-  const std::string given = "C=" + (scratch_ / "srv/bbs");
-  EXPECT_EXIT(
-      {
-        ::setenv("QWKCONV_DRIVES", given.c_str(), 1);
-        std::string error;
-        std::string notice;
-        Text directory;
-        const bool ok = ::chdir((scratch_ / "srv/bbs").c_str()) == 0 && InitDrives(error, notice) &&
-                        notice.empty() && Drives.drives[2].hostRoot == srv + "/bbs" &&
-                        DosCurrentDirectory(2, directory) && directory.Empty();
-        std::exit(ok ? 0 : 1);
-      },
-      ::testing::ExitedWithCode(0), "");
-}
-
-// Between the drive's root and the working directory every name must have a
-// code-page-437 form, or DOS could not name the directory it runs in.
-TEST_F(InitDrivesTest, RefusesAWorkingDirectoryBelowANameDosCannotHold) {
-  struct Case {
-    const char* name;
-    const char* below;
-  } cases[] = {{"a character outside the code page", "\xe6\x97\xa5\xe6\x9c\xac/bbs"},
-               {"bytes that are not UTF-8", "\xff\xfe/bbs"}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    ASSERT_TRUE(MakeHostDirectory(scratch_ / c.below));
-    const std::string table = "C=" + scratch_.Path();
-    EXPECT_EXIT(
-        {
-          ::setenv("QWKCONV_DRIVES", table.c_str(), 1);
-          std::string error;
-          std::string notice;
-          if (::chdir((scratch_ / c.below).c_str()) != 0 || InitDrives(error, notice)) std::exit(1);
-          std::fprintf(stderr, "%s\n", error.c_str());
-          std::exit(error.find("has no code-page-437 form") != std::string::npos ? 2 : 1);
-        },
-        ::testing::ExitedWithCode(2), "cannot be named from DOS");
-  }
+  // Found whatever the letter case; a directory of the file's name is no file.
+  const std::vector<ComponentLead> msgs =
+      LeadsOfComponents(root + "/srv/bbs/node1", "MSGS", "MBOARDS.DAT");
+  EXPECT_TRUE(msgs[2].leads);
+  EXPECT_FALSE(msgs[2].atOrAboveStart);
+  EXPECT_EQ(msgs[2].file, root + "/srv/Msgs/mboards.dat");
+  const std::vector<ComponentLead> none =
+      LeadsOfComponents(root + "/srv/bbs/node1", "", "MBOARDS.DAT");
+  EXPECT_TRUE(none[0].leads && none[0].atOrAboveStart);
+  EXPECT_EQ(none[0].file, "");
 }
 
 }  // namespace

@@ -114,7 +114,7 @@ TEST(FirstRunTest, TheDriveIsFoundFromTheBoardAndTheRunConvertsIt) {
   }
 }
 
-TEST(FirstRunTest, NothingFoundIsTheHostRootAndSaysWhy) {
+TEST(FirstRunTest, NothingFoundIsTheWorkingDirectoryAndSaysWhy) {
   struct Case {
     const char* name;
     const char* boardFileDir;
@@ -136,17 +136,153 @@ TEST(FirstRunTest, NothingFoundIsTheHostRootAndSaysWhy) {
     const ProcessResult result = RunWithoutTerminal(options);
     EXPECT_EQ(result.exitCode, 105);
     EXPECT_EQ(result.standardError,
-              Notice("/", c.reason) + "qwkconv: no terminal: it asks its questions on /dev/tty\n");
+              Notice(board.Board(), c.reason) +
+                  "qwkconv: no terminal: it asks its questions on /dev/tty\n");
     EXPECT_EQ(ReadFileBytes(board.Board() + "/STATUS.DAT"), board.Status());
   }
-  // No STATUS.DAT at all: the table is C=/ and the run says the file is not found.
+  // No STATUS.DAT at all: drive C: is the directory, and the run says the file is not found.
   TempDir empty;
   PtyOptions options;
   options.program = QWKCONV_BINARY;
   options.workingDirectory = empty.Path();
   const ProcessResult result = RunWithoutTerminal(options);
-  EXPECT_EQ(result.standardError.rfind("qwkconv: drive C: is / (there is no STATUS.DAT in ", 0), 0u)
+  EXPECT_EQ(
+      result.standardError.rfind(
+          "qwkconv: drive C: is " + Canonical(empty.Path()) + " (there is no STATUS.DAT in ", 0),
+      0u)
       << result.standardError;
+}
+
+// Boards laid out on the host as operators keep them: the run converts the
+// board it stands in and no other, and says on its first screen which files
+// those are before the operator agrees.
+TEST(FirstRunTest, TheSearchFindsTheBoardYouStandIn) {
+  struct Case {
+    const char* name;
+    const char* start;                // the directory qwkconv runs in
+    const char* boardFileDir;         // its STATUS.DAT's
+    std::vector<const char*> boards;  // directories holding an MBOARDS.DAT
+    const char* root;                 // drive C:
+    const char* converted;            // the MBOARDS.DAT rewritten, "" none
+  };
+  const Case cases[] = {
+      {"its own tree without MBOARDS.DAT, another board beside it",
+       "srv/t1/BBS",
+       "C:\\BBS\\",
+       {"srv/bbs"},
+       "srv/t1",
+       ""},
+      {"a node directory", "srv/bbs/node1", "C:\\BBS\\", {"srv/bbs"}, "srv", "srv/bbs"},
+      {"boards kept apart beside the board",
+       "srv/bbs",
+       "C:\\MSGS\\",
+       {"srv/msgs"},
+       "srv",
+       "srv/msgs"},
+      {"boards below the board",
+       "srv/bbs",
+       "C:\\BBS\\DATA\\",
+       {"srv/bbs/data"},
+       "srv",
+       "srv/bbs/data"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir tree;
+    const std::string top = Canonical(tree.Path());
+    ASSERT_TRUE(MakeHostDirectory(top + "/" + c.start));
+    Bytes status = MakeStatus("2.6E");
+    PutText(status, at::kBoardFileDir, c.boardFileDir);
+    ASSERT_TRUE(WriteFileBytes(top + "/" + c.start + "/STATUS.DAT", status));
+    const Bytes board = MakeBoard("General", "", 0, "");
+    for (const char* dir : c.boards) {
+      ASSERT_TRUE(MakeHostDirectory(top + "/" + dir));
+      ASSERT_TRUE(WriteFileBytes(top + "/" + dir + "/MBOARDS.DAT", board));
+    }
+    PtyOptions options;
+    options.program = QWKCONV_BINARY;
+    options.workingDirectory = top + "/" + c.start;
+    options.standardErrorFile = top + "/stderr";
+    Operator op(options);
+    const std::string boardsLine =
+        *c.converted == '\0' ? std::string("MBOARDS.DAT is not where STATUS.DAT places it")
+                             : "MBOARDS.DAT " + top + "/" + c.converted + "/MBOARDS.DAT";
+    ASSERT_TRUE(op.WaitFor("Drive C: is " + top + "/" + c.root +
+                           " (found from STATUS.DAT; set QWKCONV_DRIVES to choose).\n"))
+        << op.Screen();
+    // Without boards in its own tree, the board question is answered N.
+    Converse(op, "", *c.converted != '\0');
+    EXPECT_EQ(op.Finish(), 0) << op.Screen();
+    const std::string screen = op.Screen();
+    // The two host files stand before the introduction.
+    const std::size_t files = screen.find("STATUS.DAT " + top + "/" + c.start + "/STATUS.DAT");
+    EXPECT_LT(files, screen.find("QWKCONV 1.0")) << screen;
+    EXPECT_NE(screen.find(boardsLine), std::string::npos) << screen;
+    Bytes converted = board;
+    PutText(converted, at::kQwkName, "QWK000");
+    for (const char* dir : c.boards) {
+      EXPECT_EQ(ReadFileBytes(top + "/" + dir + "/MBOARDS.DAT"),
+                std::string_view(dir) == c.converted ? converted : board)
+          << dir;
+    }
+  }
+}
+
+TEST(FirstRunTest, ACopyBesideItsOriginalIsRefusedAndNothingIsWritten) {
+  TempDir tree;
+  const std::string top = Canonical(tree.Path());
+  const Bytes status = MakeStatus("2.6E");
+  const Bytes board = MakeBoard("General", "", 0, "");
+  for (const char* dir : {"srv2/bbs", "srv2/bbs-copy"}) {
+    ASSERT_TRUE(MakeHostDirectory(top + "/" + dir));
+    ASSERT_TRUE(WriteFileBytes(top + "/" + dir + "/STATUS.DAT", status));
+    ASSERT_TRUE(WriteFileBytes(top + "/" + dir + "/MBOARDS.DAT", board));
+  }
+  PtyOptions options;
+  options.program = QWKCONV_BINARY;
+  options.workingDirectory = top + "/srv2/bbs-copy";
+  const ProcessResult result = RunWithoutTerminal(options);
+  EXPECT_EQ(result.exitCode, 64);
+  EXPECT_EQ(result.standardError,
+            "qwkconv: STATUS.DAT places the boards in C:\\BBS\\, which is " + top +
+                "/srv2/bbs, but this directory has its own MBOARDS.DAT; set QWKCONV_DRIVES to "
+                "choose\n");
+  EXPECT_EQ(result.standardOutput, "");
+  for (const char* dir : {"srv2/bbs", "srv2/bbs-copy"}) {
+    EXPECT_EQ(ReadFileBytes(top + "/" + dir + "/STATUS.DAT"), status) << dir;
+    EXPECT_EQ(ReadFileBytes(top + "/" + dir + "/MBOARDS.DAT"), board) << dir;
+  }
+}
+
+// A BoardFileDir that leads nowhere makes the board's directory drive C:, so
+// Enter at every question makes nothing outside it.
+TEST(FirstRunTest, ABoardPlaceThatLeadsNowhereKeepsEverythingInTheBoard) {
+  TempDir tree;
+  const std::string top = Canonical(tree.Path());
+  const std::string bbs = top + "/copy/BBS";
+  ASSERT_TRUE(MakeHostDirectory(bbs));
+  Bytes status = MakeStatus("2.6F");
+  PutText(status, at::kBoardFileDir, "C:\\HXPROBE9\\DATA\\");
+  PutText(status, at::kQwkPacketDir, "C:\\HXPROBE9\\QWK\\");
+  PutText(status, at::kQwkPacketId, "PROBE");
+  ASSERT_TRUE(WriteFileBytes(bbs + "/STATUS.DAT", status));
+  ASSERT_TRUE(WriteFileBytes(bbs + "/MBOARDS.DAT", MakeBoard("General", "", 0, "")));
+  PtyOptions options;
+  options.program = QWKCONV_BINARY;
+  options.workingDirectory = bbs;
+  options.standardErrorFile = top + "/stderr";
+  Operator op(options);
+  ASSERT_TRUE(op.WaitFor("Drive C: is " + bbs + " (found from STATUS.DAT;")) << op.Screen();
+  Converse(op, "", false);
+  EXPECT_EQ(op.Finish(), 0) << op.Screen();
+  EXPECT_TRUE(IsHostDirectory(bbs + "/HXPROBE9/QWK"));
+  std::vector<std::string> outside;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(top)) {
+    const std::string path = entry.path().string();
+    if (!path.starts_with(bbs) && path != top + "/copy" && path != top + "/stderr")
+      outside.push_back(path);
+  }
+  EXPECT_TRUE(outside.empty()) << outside.front();
 }
 
 TEST(FirstRunTest, AGivenTableIsUsedExactlyAsGiven) {
@@ -158,6 +294,9 @@ TEST(FirstRunTest, AGivenTableIsUsedExactlyAsGiven) {
   Converse(op, "", false);
   EXPECT_EQ(op.Finish(), 0) << op.Screen();
   EXPECT_EQ(board.Errors(), "");
+  // The first screen is the introduction alone.
+  EXPECT_EQ(op.Screen().find("Drive C:"), std::string::npos) << op.Screen();
+  EXPECT_EQ(op.Screen().find_first_not_of(" \n"), op.Screen().find("QWKCONV 1.0"));
   EXPECT_EQ(GetText(ReadFileBytes(board.Board() + "/STATUS.DAT"), at::kQwkPacketDir), "C:\\");
 }
 

@@ -88,7 +88,9 @@ TEST(InjectionTest, StoredSettingsShowAsGlyphsInTheirQuestions) {
   Operator op(site.Options());
   op.Press("(Y/N) ? ", "Y");
   op.Answer("Board City, State [Town\u2190[2J\u2022\u266a\u25d8]: ", "");
+  // The stored ID cannot name a file, so Enter does not keep it.
   op.Answer("BBS QWK Packet Filename ID (8 chars) [ID\u2190]2;x\u2022]: ", "");
+  op.Answer("BBS QWK Packet Filename ID (8 chars) [ID\u2190]2;x\u2022]: ", "ID");
   op.Answer(kPacketDirPrompt, "");
   KeepLimits(op);
   op.Press(kUpdateBoardsPrompt, "N");

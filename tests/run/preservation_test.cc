@@ -333,6 +333,15 @@ class Model {
     return false;
   }
 
+  static std::string DeviceNamed(std::string_view id) {
+    const std::string upper = Upper(std::string(id));
+    for (const char* device : {"CON", "PRN", "AUX", "NUL", "COM1", "COM2", "COM3", "COM4", "LPT1",
+                               "LPT2", "LPT3", "CLOCK$"}) {
+      if (upper == device) return device;
+    }
+    return "";
+  }
+
   void AskPacketId() {
     if (old_) Status()[at::kQwkPacketId] = 0;
     const std::string current = Field(Status(), at::kQwkPacketId, kStatusSize);
@@ -354,14 +363,27 @@ class Model {
       }
       Type(Prompt(kPacketIdPrompt, current), Keys(answer) + "\r");
       const std::string worked = Upper(Trim(answer));
-      if (worked.empty() && current.empty()) {
+      // What would be stored is judged: the answer cut to the field, or the
+      // stored ID that Enter would keep.
+      const std::string kept = worked.empty() ? current : worked.substr(0, capacity::kQwkPacketId);
+      if (kept.empty()) {
         Say("empty packet ID refused");
         Wait("The packet ID may not be empty.\n");
         continue;
       }
-      if (CannotNameAFile(worked)) {
+      if (kept.size() > capacity::kQwkPacketId) {
+        Say("long stored packet ID refused");
+        Wait("The packet ID may have 8 characters at most.\n");
+        continue;
+      }
+      if (CannotNameAFile(kept)) {
         Say("packet ID refused");
         Wait("The packet ID may not hold spaces or any of . \" * + , / : ; < = > ? [ \\ ] |\n");
+        continue;
+      }
+      if (const std::string device = DeviceNamed(kept); !device.empty()) {
+        Say("device name refused");
+        Wait("The packet ID may not be " + device + ": DOS takes it for a device, not a file.\n");
         continue;
       }
       if (!worked.empty()) Store(Status(), at::kQwkPacketId, capacity::kQwkPacketId, worked);

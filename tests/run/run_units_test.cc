@@ -77,41 +77,6 @@ TEST_F(ExpandPathTest, AnswerNearTheLimitIsCutTo255) {
   EXPECT_EQ(expanded.View().substr(0, 13), "C:\\BBS\\NODE1\\");
 }
 
-TEST(PacketIdTest, RefusesWhatAFileNameCannotHold) {
-  struct Case {
-    const char* name;
-    std::string id;
-    bool refused;
-  };
-  const Case cases[] = {
-      {"plain", "MYBBS123", false},
-      {"digits and dash", "BBS-1_2", false},
-      {"code page letter",
-       "\x80\x9A"
-       "BBS",
-       false},
-      {"empty", "", false},
-      {"space inside", "MY BBS", true},
-      {"dot", "MY.BBS", true},
-      {"backslash", "..\\X", true},
-      {"slash", "A/B", true},
-      {"wildcards", "A*", true},
-      {"question mark", "A?", true},
-      {"colon", "C:", true},
-      {"control character",
-       std::string("A\x01"
-                   "B"),
-       true},
-      {"delete", "A\x7F", true},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(HoldsBadFileNameCharacter(Text(c.id)), c.refused) << c.name;
-  }
-  for (const char ch : std::string_view(".\"*+,/:;<=>?[\\]|")) {
-    EXPECT_TRUE(HoldsBadFileNameCharacter(Text(std::string("AB") + ch))) << ch;
-  }
-}
-
 BoardRec BoardWith(std::string altName, std::uint16_t conference, std::string qwkName) {
   BoardRec board;
   board.bytes[board_field::kAltName] = static_cast<std::uint8_t>(altName.size());
@@ -165,16 +130,6 @@ TEST(BoardSetUpTest, WhichBoardsAreSetUpAgain) {
     const BoardRec board = BoardWith("x", c.conference, c.qwkName);
     EXPECT_EQ(NeedsSetUp(board, c.index, c.oldVersion), c.setUp) << c.name;
   }
-}
-
-TEST(VersionTagTest, OnlyTheTwoOldVersionsCount) {
-  EXPECT_TRUE(IsOldVersion("2.6D"));
-  EXPECT_TRUE(IsOldVersion("2.6d"));
-  EXPECT_TRUE(IsOldVersion("2.6e"));
-  EXPECT_FALSE(IsOldVersion("2.6F"));
-  EXPECT_FALSE(IsOldVersion(" 2.6D"));
-  EXPECT_FALSE(IsOldVersion("2.6D "));
-  EXPECT_FALSE(IsOldVersion(""));
 }
 
 TEST(GuardTest, ReportHasTheFixedForm) {

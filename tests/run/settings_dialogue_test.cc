@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cctype>
+
 #include "tests/harness/board_site.h"
+#include "tests/harness/packet_ids.h"
 
 namespace qwk::test {
 namespace {
@@ -286,6 +289,79 @@ TEST(SettingsDialogueTest, PacketIdThatCannotNameAFileIsAskedAgainAtOnce) {
   PutText(expected, at::kQwkPacketDir, "C:\\BBS\\QWK\\");
   PutText(expected, at::kVersionTag, "2.6F");
   EXPECT_EQ(site.Status(), expected);
+}
+
+// The dialogue judges IDs as the check does: every case of the shared table
+// typed at one question, the invalid ones each refused with a line and asked
+// again, and each valid one stored in upper case by a run of its own.
+TEST(SettingsDialogueTest, PacketIdsAreJudgedAsTheCheckJudgesThem) {
+  const std::string question = "BBS QWK Packet Filename ID (8 chars) [SPRING]: ";
+  BoardSite refusing;
+  refusing.WriteStatus(MakeStatus("2.6F"));
+  Operator op(refusing.Options());
+  Confirm(op);
+  op.Answer(kCityPrompt, "");
+  for (const PacketIdCase& c : kPacketIdCases) {
+    if (c.valid) continue;
+    SCOPED_TRACE(c.name);
+    op.Answer(question, c.typed);
+    ASSERT_TRUE(op.WaitFor(std::string(c.typed) + "\nThe packet ID may not ")) << op.Screen();
+  }
+  op.Answer(question, "fall");
+  op.Answer(kPacketDirPrompt, "");
+  KeepLimits(op);
+  FinishWithoutBoards(op);
+  EXPECT_EQ(GetText(refusing.Status(), at::kQwkPacketId), "FALL");
+
+  for (const PacketIdCase& c : kPacketIdCases) {
+    if (!c.valid) continue;
+    SCOPED_TRACE(c.name);
+    BoardSite site;
+    site.WriteStatus(MakeStatus("2.6F"));
+    Operator valid(site.Options());
+    Confirm(valid);
+    valid.Answer(kCityPrompt, "");
+    valid.Answer(question, c.typed);
+    valid.Answer(kPacketDirPrompt, "");
+    KeepLimits(valid);
+    FinishWithoutBoards(valid);
+    std::string upper(c.stored);
+    for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    EXPECT_EQ(GetText(site.Status(), at::kQwkPacketId), upper);
+  }
+}
+
+// A stored ID that cannot name a file is not kept by Enter: the question says
+// why and asks again.
+TEST(SettingsDialogueTest, AStoredIdThatCannotNameAFileIsNotKept) {
+  struct Case {
+    const char* stored;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"CON", "The packet ID may not be CON: DOS takes it for a device, not a file.\n"},
+      {"MY BBS", "The packet ID may not hold spaces or any of"},
+      {"MILLBROOK", "The packet ID may have 8 characters at most.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    BoardSite site;
+    Bytes status = MakeStatus("2.6F");
+    PutText(status, at::kQwkPacketId, c.stored);
+    site.WriteStatus(status);
+    Operator op(site.Options());
+    Confirm(op);
+    op.Answer(kCityPrompt, "");
+    const std::string question =
+        "BBS QWK Packet Filename ID (8 chars) [" + std::string(c.stored) + "]: ";
+    op.Answer(question, "");
+    ASSERT_TRUE(op.WaitFor(c.why)) << op.Screen();
+    op.Answer(question, "ok1");
+    op.Answer(kPacketDirPrompt, "");
+    KeepLimits(op);
+    FinishWithoutBoards(op);
+    EXPECT_EQ(GetText(site.Status(), at::kQwkPacketId), "OK1");
+  }
 }
 
 // Packets are named after the ID: Enter cannot leave a board without one.

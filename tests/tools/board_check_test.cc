@@ -8,6 +8,7 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 
+#include "tests/harness/packet_ids.h"
 #include "tests/tools/tools_fixture.h"
 #include "tools/sample_board.h"
 
@@ -367,18 +368,65 @@ TEST(BoardCheckTest, ChecksAHostDirectoryWithTheDrivesFoundFromTheBoard) {
   EXPECT_EQ(ready.standardOutput, "ready for QWK\n");
 }
 
-TEST(BoardCheckTest, MissingFilesKeepTheViewersExitCode) {
-  BoardSite site;
-  Board board;
-  board.WriteTo(site);
-  ASSERT_EQ(std::remove(site.BoardsPath().c_str()), 0);
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"--check"}, std::vector<std::string>{"--check", "--json"}}) {
-    const ProcessResult result = RunQwkinfo(site, args);
-    EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.standardOutput, "");
-    EXPECT_NE(result.standardError.find("C:\\BBS\\MBOARDS.DAT: not found"), std::string::npos)
-        << result.standardError;
+// The check judges IDs as the dialogue does (the same table of cases).
+TEST(BoardCheckTest, PacketIdsAreJudgedAsTheDialogueJudgesThem) {
+  for (const PacketIdCase& c : kPacketIdCases) {
+    SCOPED_TRACE(c.name);
+    BoardSite site;
+    Board board;
+    PutText(board.status, at::kQwkPacketId, c.stored);
+    board.WriteTo(site);
+    const ProcessResult result = RunQwkinfo(site, {"--check"});
+    EXPECT_EQ(result.exitCode, c.valid ? 0 : 2) << result.standardOutput;
+    EXPECT_EQ(result.standardOutput.find("cannot name a packet file") != std::string::npos,
+              !c.valid)
+        << result.standardOutput;
+  }
+}
+
+// A board that cannot be read is not ready: an error finding and 2 under
+// --check, the viewer's 1 without it, the reason on standard error in both.
+TEST(BoardCheckTest, AMissingOrUnreadableFileIsNotReady) {
+  struct Case {
+    const char* name;
+    std::function<void(const BoardSite&)> change;
+    const char* where;
+    const char* what;
+  };
+  const Case cases[] = {
+      {"MBOARDS.DAT missing",
+       [](const BoardSite& site) { ASSERT_EQ(std::remove(site.BoardsPath().c_str()), 0); },
+       "C:\\BBS\\MBOARDS.DAT", "not found"},
+      {"STATUS.DAT missing",
+       [](const BoardSite& site) {
+         ASSERT_EQ(std::remove((site.Bbs() + "/STATUS.DAT").c_str()), 0);
+       },
+       "C:\\BBS\\STATUS.DAT", "not found"},
+      {"STATUS.DAT short", [](const BoardSite& site) { site.WriteStatus(Bytes(3000, 0)); },
+       "C:\\BBS\\STATUS.DAT", "3000 bytes, shorter than one system record (6253 bytes)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BoardSite site;
+    Board().WriteTo(site);
+    c.change(site);
+    const ProcessResult viewer = RunQwkinfo(site, {});
+    EXPECT_EQ(viewer.exitCode, 1);
+    EXPECT_EQ(viewer.standardOutput, "");
+    const ProcessResult text = RunQwkinfo(site, {"--check"});
+    EXPECT_EQ(text.exitCode, 2);
+    EXPECT_EQ(text.standardOutput.rfind(std::string("error: ") + c.where + ": " + c.what, 0), 0u)
+        << text.standardOutput;
+    EXPECT_NE(text.standardOutput.find("\nnot ready for QWK: 1 error\n"), std::string::npos)
+        << text.standardOutput;
+    EXPECT_NE(text.standardError.find(std::string(c.where) + ": " + c.what), std::string::npos)
+        << text.standardError;
+    const ProcessResult asJson = RunQwkinfo(site, {"--check", "--json"});
+    EXPECT_EQ(asJson.exitCode, 2);
+    const json parsed = ParsedArray(asJson, c.name);
+    ASSERT_EQ(parsed.size(), 1u);
+    EXPECT_EQ(parsed[0]["severity"], "error");
+    EXPECT_EQ(parsed[0]["where"], c.where);
   }
 }
 
