@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -84,7 +85,8 @@ void CheckReport(const std::vector<Finding>& findings) {
   Check(Count(json, "{\"severity\": ") == findings.size(), "the JSON holds every finding");
 }
 
-void CheckJudgement(const BoardInfo& info, const std::vector<Finding>& findings) {
+void CheckJudgement(const BoardInfo& info, std::span<const BoardRec> boards,
+                    const std::vector<Finding>& findings) {
   const std::string_view version = TextAt(info.status.bytes, at::kVersionTag);
   // Matched at the ends of the texts, where no byte of a record stands.
   const auto has = [&findings](auto matches) {
@@ -98,9 +100,9 @@ void CheckJudgement(const BoardInfo& info, const std::vector<Finding>& findings)
   Check(has([](std::string_view what) { return what.starts_with("ends in "); }) ==
             (info.trailingBytes != 0),
         "a partial record is an error");
-  const bool unnamed =
-      std::any_of(info.boards.begin(), info.boards.end(),
-                  [](const BoardRec& board) { return board.bytes[at::kQwkName] == 0; });
+  const bool unnamed = std::any_of(boards.begin(), boards.end(), [](const BoardRec& board) {
+    return board.bytes[at::kQwkName] == 0;
+  });
   Check(has([](std::string_view what) { return what.ends_with(" no QWK name"); }) == unnamed,
         "a board without a QWK name is an error");
 }
@@ -117,14 +119,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   info->boardFile = "C:\\BBS\\MBOARDS.DAT";
   std::copy_n(data, std::min(size, kStatusRecSize), info->status.bytes.begin());
   const std::size_t boardBytes = size > kStatusRecSize ? size - kStatusRecSize : 0;
-  info->boards.resize(boardBytes / kBoardRecSize);
-  for (std::size_t i = 0; i < info->boards.size(); ++i)
-    std::copy_n(data + kStatusRecSize + i * kBoardRecSize, kBoardRecSize,
-                info->boards[i].bytes.begin());
+  std::vector<BoardRec> boards(boardBytes / kBoardRecSize);
+  BoardTally tally;
+  for (std::size_t i = 0; i < boards.size(); ++i) {
+    std::copy_n(data + kStatusRecSize + i * kBoardRecSize, kBoardRecSize, boards[i].bytes.begin());
+    TallyBoard(tally, static_cast<std::uint32_t>(i), boards[i]);
+  }
+  info->boardCount = static_cast<std::uint32_t>(boards.size());
   info->trailingBytes = static_cast<std::uint32_t>(boardBytes % kBoardRecSize);
 
-  const std::vector<Finding> findings = CheckBoard(*info);
+  const std::vector<Finding> findings = CheckBoard(*info, tally);
   CheckReport(findings);
-  CheckJudgement(*info, findings);
+  CheckJudgement(*info, boards, findings);
   return 0;
 }

@@ -10,6 +10,10 @@ namespace qwk {
 int ShowProgramText(std::string_view program, std::string_view text) {
   const int error = WriteStandardOutput(text);
   if (error == 0) return 0;
+  return RefuseUnwrittenOutput(program, error);
+}
+
+int RefuseUnwrittenOutput(std::string_view program, int error) {
   std::string line(program);
   line += ": write error: ";
   line += std::strerror(error);

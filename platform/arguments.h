@@ -13,7 +13,8 @@ namespace qwk {
 // sysexits' EX_USAGE: the command line, the drive table or the working
 // directory was refused before anything was opened.
 inline constexpr int kExitUsage = 64;
-// sysexits' EX_IOERR: the text of --help or --version could not be written.
+// sysexits' EX_IOERR: an output could not be written (the text of --help or
+// --version, a report, a file).
 inline constexpr int kExitOutputNotWritten = 74;
 
 struct ProgramTexts {
@@ -28,22 +29,36 @@ struct ProgramTexts {
 // a script that asked for the text must not take nothing for it.
 int ShowProgramText(std::string_view program, std::string_view text);
 
+// The end of a program whose output could not be written, whatever the
+// output (a help text, a report, a file): `PROG: write error: <reason>` on
+// standard error, where the reason is the host's text for `error`; the exit
+// code, kExitOutputNotWritten.
+int RefuseUnwrittenOutput(std::string_view program, int error);
+
 // `qwkconv: unknown argument "--dry-run"; try 'qwkconv --help'` on standard
 // error: the exit code, kExitUsage.
 int RefuseArgument(std::string_view program, std::string_view arg);
 
-// Reads the arguments from left to right: --help/-h and --version/-V show
-// their text, every other argument is offered to `take`, which refuses it by
-// returning false. The exit code when the program is to end now, nothing
-// when it is to go on with its work.
+// Reads every argument before acting on any: one that the program does not
+// take is refused wherever it stands, even behind --help, so that a script's
+// mistyped option is never hidden. Then --help/-h or --version/-V, the first
+// of them given, shows its text. Every other argument is offered to `take`,
+// which refuses it by returning false. The exit code when the program is to
+// end now, nothing when it is to go on with its work.
 template <typename Take>
 std::optional<int> ReadArguments(const ProgramTexts& program, int argc, char** argv, Take take) {
+  std::optional<std::string_view> shown;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
-    if (arg == "--help" || arg == "-h") return ShowProgramText(program.name, program.help);
-    if (arg == "--version" || arg == "-V") return ShowProgramText(program.name, program.version);
-    if (!take(arg)) return RefuseArgument(program.name, arg);
+    if (arg == "--help" || arg == "-h") {
+      if (!shown) shown = program.help;
+    } else if (arg == "--version" || arg == "-V") {
+      if (!shown) shown = program.version;
+    } else if (!take(arg)) {
+      return RefuseArgument(program.name, arg);
+    }
   }
+  if (shown) return ShowProgramText(program.name, *shown);
   return std::nullopt;
 }
 

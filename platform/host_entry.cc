@@ -140,4 +140,21 @@ bool SameHostEntry(const std::string& first, const std::string& second) {
          one.st_dev == two.st_dev && one.st_ino == two.st_ino;
 }
 
+int WriteHostFile(const std::string& path, std::span<const std::uint8_t> bytes) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0644);
+  if (fd < 0) return errno;
+  int error = 0;
+  while (!bytes.empty() && error == 0) {
+    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno != EINTR) error = errno;
+    } else {
+      bytes = bytes.subspan(static_cast<std::size_t>(written));
+    }
+  }
+  // A lost write shows at the close on some file systems.
+  if (::close(fd) != 0 && error == 0 && errno != EINTR) error = errno;
+  return error;
+}
+
 }  // namespace qwk

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -38,6 +39,11 @@ bool HostWorkingDirectory(std::string& path, std::string& reason);
 // The first `count` bytes of an ordinary file, read only. False when it is
 // not an ordinary file, cannot be read or is shorter.
 bool ReadHostFileStart(const std::string& path, std::size_t count, std::string& bytes);
+
+// Makes an ordinary file of exactly these bytes (emptied first when it is
+// there) and closes it. 0, or the host error (errno) of the open, a write or
+// the close: a file that was not written whole is a failure.
+int WriteHostFile(const std::string& path, std::span<const std::uint8_t> bytes);
 
 // Both paths name the same host file (same device and inode).
 bool SameHostEntry(const std::string& first, const std::string& second);

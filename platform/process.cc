@@ -3,10 +3,13 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
+#include <span>
 
+#include "platform/cp437.h"
 #include "platform/dos_machine.h"
 
 namespace qwk {
@@ -59,16 +62,28 @@ int WriteStandardError(std::string_view bytes) {
 
 std::string PrintableText(std::string_view text) {
   static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string shown;
-  for (const char ch : text) {
-    const auto byte = static_cast<unsigned char>(ch);
-    if (byte < 0x20 || byte == 0x7F) {
+  const auto escape = [&](std::string& shown, std::span<const std::uint8_t> bytes) {
+    for (const std::uint8_t byte : bytes) {
       shown += "\\x";
       shown += kHex[byte >> 4];
       shown += kHex[byte & 0x0F];
-    } else {
-      shown += ch;
     }
+  };
+  std::string shown;
+  auto rest = std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+  while (!rest.empty()) {
+    const Utf8Character ch = DecodeUtf8(rest);
+    const std::size_t length = std::clamp<std::size_t>(ch.length, 1, rest.size());
+    const auto bytes = rest.first(length);
+    // C1 controls (U+0080-U+009F) act on terminals as C0 ones do: U+009B
+    // opens a control sequence as ESC [ does.
+    const bool control = ch.codePoint < 0x20 || (ch.codePoint >= 0x7F && ch.codePoint <= 0x9F);
+    if (ch.status != Utf8Character::Status::kComplete || control) {
+      escape(shown, bytes);
+    } else {
+      shown.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    }
+    rest = rest.subspan(length);
   }
   return shown;
 }

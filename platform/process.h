@@ -14,9 +14,10 @@ int WriteStandardOutput(std::string_view bytes);
 int WriteStandardError(std::string_view bytes);
 [[noreturn]] void ExitProcess(int code);
 
-// Text from the command line, the environment or the host, fit to stand in a
-// one-line message on standard error: control bytes as \xNN, so none of them
-// acts on the terminal the message reaches.
+// Host text (a path, a name, an argument, the environment), fit to be shown
+// on standard error or in the viewer's report: C0 and C1 controls, DEL and
+// bytes that are not UTF-8 as \xNN, each byte of them, so none of them acts
+// on the terminal the text reaches; every other character as it is.
 std::string PrintableText(std::string_view text);
 // The same in double quotes.
 std::string QuotedText(std::string_view text);

@@ -8,6 +8,7 @@
 
 #include "platform/dos_errors.h"
 #include "platform/drives.h"
+#include "platform/process.h"
 #include "store/board_rec.h"
 #include "store/board_rules.h"
 #include "store/status_rec.h"
@@ -149,9 +150,9 @@ void CheckPacketDir(const BoardInfo& info, std::vector<Finding>& findings) {
   const int found = ResolveDosDirectory(dir, host);
   std::string what = "the QWK packet directory " + Quoted(dir);
   if (found == kNoError) {
-    what += " is no directory that can be entered (" + ShownHostPath(host) + ")";
+    what += " is no directory that can be entered (" + PrintableText(host) + ")";
   } else if (found == kFileNotFound) {
-    what += " does not exist (" + ShownHostPath(host) + ")";
+    what += " does not exist (" + PrintableText(host) + ")";
   } else {
     what += " does not exist";
   }
@@ -178,46 +179,18 @@ void CheckLimits(const BoardInfo& info, std::vector<Finding>& findings) {
   }
 }
 
-// The boards as the board pass leaves them, sorted into what is wrong.
-struct BoardFindings {
-  Records noName;
-  Records noConference;  // conference 0 on a board other than board 0
-  Records misnumbered;
-  Records defaultName;
-  std::vector<std::pair<std::string, Records>> sharedNames;  // by their first board
-};
-
-BoardFindings SortBoards(const BoardInfo& info) {
-  BoardFindings sorted;
-  std::map<std::string, Records> byName;
-  const std::size_t numbered = std::min<std::size_t>(info.boards.size(), kMaxBoards);
-  for (std::uint32_t record = 0; record < numbered; ++record) {
-    const BoardRec& board = info.boards[record];
-    const Text name = QwkName(board);
-    // A board without a name has not been set up: its number says nothing.
-    if (name.Empty()) {
-      sorted.noName.push_back(record);
-      continue;
-    }
-    const std::uint16_t conference = QwkConference(board);
-    if (conference != record) {
-      (conference == 0 ? sorted.noConference : sorted.misnumbered).push_back(record);
-    }
-    byName[std::string(name.View())].push_back(record);
-    if (name == NumberedQwkName(static_cast<std::uint16_t>(record)) &&
-        !TrimBlanks(StripCodePairs(Title(board))).Empty())
-      sorted.defaultName.push_back(record);
+// Boards sharing a name, in the order of their first board.
+std::vector<std::pair<std::string, Records>> SharedNames(const BoardTally& tally) {
+  std::vector<std::pair<std::string, Records>> shared;
+  for (const auto& [name, records] : tally.byName) {
+    if (records.size() > 1) shared.emplace_back(name, records);
   }
-  for (auto& [name, records] : byName) {
-    if (records.size() > 1) sorted.sharedNames.emplace_back(name, std::move(records));
-  }
-  std::sort(sorted.sharedNames.begin(), sorted.sharedNames.end(),
+  std::sort(shared.begin(), shared.end(),
             [](const auto& a, const auto& b) { return a.second.front() < b.second.front(); });
-  return sorted;
+  return shared;
 }
 
-void CheckBoards(const BoardInfo& info, std::vector<Finding>& findings) {
-  const BoardFindings sorted = SortBoards(info);
+void CheckBoards(const BoardInfo& info, const BoardTally& sorted, std::vector<Finding>& findings) {
   const std::string file = Utf8Text(info.boardFile);
   const auto where = [&file](const Records& records) { return file + ", " + RecordList(records); };
   if (!sorted.noName.empty()) {
@@ -244,7 +217,7 @@ void CheckBoards(const BoardInfo& info, std::vector<Finding>& findings) {
             Number(kBoardRecSize) + " bytes: the copy may be cut short",
         "copy MBOARDS.DAT again from the board's own machine");
   }
-  for (const auto& [name, records] : sorted.sharedNames) {
+  for (const auto& [name, records] : SharedNames(sorted)) {
     Add(findings, Severity::kWarning, where(records),
         Number(records.size()) + " boards share the QWK name " + Quoted(Text(name)),
         "run qwkconv and give each of them a name of its own");
@@ -259,11 +232,11 @@ void CheckBoards(const BoardInfo& info, std::vector<Finding>& findings) {
             ? "run qwkconv and type a name at the board's \"QWK Board Name\" question"
             : "run qwkconv and type a name at each such board's \"QWK Board Name\" question");
   }
-  if (info.boards.size() > kMaxBoards) {
-    const auto last = static_cast<std::uint32_t>(info.boards.size() - 1);
+  if (info.boardCount > kMaxBoards) {
+    const std::uint32_t last = info.boardCount - 1;
     Add(findings, Severity::kWarning,
         file + (last == kMaxBoards ? ", record " : ", records 65536-") + Number(last),
-        "holds " + Number(info.boards.size()) +
+        "holds " + Number(info.boardCount) +
             " board records: those after board 65535 have no conference",
         "a QWK conference number ends at 65535: keep at most 65,536 boards in the file");
   }
@@ -291,13 +264,31 @@ const char* SeverityName(Severity severity) {
 
 }  // namespace
 
-std::vector<Finding> CheckBoard(const BoardInfo& info) {
+void TallyBoard(BoardTally& tally, std::uint32_t record, const BoardRec& board) {
+  if (record >= kMaxBoards) return;
+  const Text name = QwkName(board);
+  // A board without a name has not been set up: its number says nothing.
+  if (name.Empty()) {
+    tally.noName.push_back(record);
+    return;
+  }
+  const std::uint16_t conference = QwkConference(board);
+  if (conference != record) {
+    (conference == 0 ? tally.noConference : tally.misnumbered).push_back(record);
+  }
+  tally.byName[std::string(name.View())].push_back(record);
+  if (name == NumberedQwkName(static_cast<std::uint16_t>(record)) &&
+      !TrimBlanks(StripCodePairs(Title(board))).Empty())
+    tally.defaultName.push_back(record);
+}
+
+std::vector<Finding> CheckBoard(const BoardInfo& info, const BoardTally& boards) {
   std::vector<Finding> findings;
   CheckVersion(info, findings);
   CheckPacketId(info, findings);
   CheckPacketDir(info, findings);
   CheckLimits(info, findings);
-  CheckBoards(info, findings);
+  CheckBoards(info, boards, findings);
   std::stable_partition(findings.begin(), findings.end(),
                         [](const Finding& f) { return f.severity == Severity::kError; });
   return findings;

@@ -4,6 +4,8 @@
 // ReadBoardInfo, and says what to do where it cannot. It only asks the DOS
 // layer questions (does a drive exist, does a directory): nothing is written.
 
+#include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -24,10 +26,22 @@ struct Finding {
   std::string hint;   // what to do about it
 };
 
+// The boards as the board pass leaves them, sorted into what is wrong, one
+// board at a time: only the first 65,536 boards have a conference to judge,
+// so the tally never grows past what they can name, however long the file.
+struct BoardTally {
+  std::vector<std::uint32_t> noName;
+  std::vector<std::uint32_t> noConference;  // conference 0 on a board other than board 0
+  std::vector<std::uint32_t> misnumbered;
+  std::vector<std::uint32_t> defaultName;
+  std::map<std::string, std::vector<std::uint32_t>> byName;
+};
+void TallyBoard(BoardTally& tally, std::uint32_t record, const BoardRec& board);
+
 // Every finding of the board, errors first, each group in the order of the
 // files and their fields. Packet directory questions go to the DOS layer
 // with the current drive table.
-std::vector<Finding> CheckBoard(const BoardInfo& info);
+std::vector<Finding> CheckBoard(const BoardInfo& info, const BoardTally& boards);
 
 // One line a finding, "error: WHERE: WHAT; HINT", then the verdict line.
 std::string CheckText(const std::vector<Finding>& findings);

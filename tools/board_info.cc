@@ -57,33 +57,35 @@ bool ReadStatus(BoardInfo& info, std::string& error) {
   return true;
 }
 
-bool ReadBoards(BoardInfo& info, std::string& error) {
-  const Text name = BoardFileName(info.status);
-  if (name.Length() > kMaxRecordFileName) {
-    // The conversion refuses such a path rather than cut it; so does the viewer.
-    error = Shown(info.boardFile) + ": path longer than " + std::to_string(kMaxRecordFileName) +
-            " characters (STATUS.DAT places MBOARDS.DAT in \"" + Shown(BoardFileDir(info.status)) +
-            "\")";
-    return false;
-  }
-  RecordFile file;
+// The board file's name from STATUS.DAT, refused when the conversion would
+// refuse it.
+bool BoardFileNameOf(const BoardInfo& info, Text& name, std::string& error) {
+  name = BoardFileName(info.status);
+  if (name.Length() <= kMaxRecordFileName) return true;
+  // The conversion refuses such a path rather than cut it; so does the viewer.
+  error = Shown(info.boardFile) + ": path longer than " + std::to_string(kMaxRecordFileName) +
+          " characters (STATUS.DAT places MBOARDS.DAT in \"" + Shown(BoardFileDir(info.status)) +
+          "\")";
+  return false;
+}
+
+std::string BoardFileError(const BoardInfo& info, int result) {
+  return Shown(info.boardFile) + ": " + DosErrorText(result) +
+         " (STATUS.DAT places MBOARDS.DAT in \"" + Shown(BoardFileDir(info.status)) + "\")";
+}
+
+bool OpenBoards(BoardInfo& info, std::string& error) {
+  Text name;
+  if (!BoardFileNameOf(info, name, error)) return false;
   std::uint32_t size = 0;
-  int result = OpenForReading(file, name, kBoardRecSize, size);
-  if (result == 0) {
-    const std::uint32_t count = size / kBoardRecSize;
-    info.trailingBytes = size % kBoardRecSize;
-    info.boards.resize(count);
-    for (std::uint32_t record = 0; record < count && result == 0; ++record) {
-      result = Seek(file, record);
-      if (result == 0) result = Read(file, info.boards[record].bytes);
-    }
-  }
-  Close(file);
+  const int result = OpenForReading(info.boards, name, kBoardRecSize, size);
   if (result != 0) {
-    error = Shown(info.boardFile) + ": " + DosErrorText(result) +
-            " (STATUS.DAT places MBOARDS.DAT in \"" + Shown(BoardFileDir(info.status)) + "\")";
+    Close(info.boards);
+    error = BoardFileError(info, result);
     return false;
   }
+  info.boardCount = size / kBoardRecSize;
+  info.trailingBytes = size % kBoardRecSize;
   return true;
 }
 
@@ -139,10 +141,25 @@ bool ReadBoardInfo(BoardInfo& info, std::string& error) {
     info.packetDirHost = HostPathOf(QwkPacketDir(info.status));
     info.boardFile = FullPath(BoardFileName(info.status));
     info.boardHost = HostPathOf(info.boardFile);
-    read = ReadBoards(info, error);
+    read = OpenBoards(info, error);
   }
   OpenMode = savedOpenMode;
   return read;
+}
+
+bool VisitBoards(BoardInfo& info, const BoardVisitor& visit, std::string& error) {
+  // One buffer for every board: the file may be larger than memory.
+  BoardRec board;
+  int result = 0;
+  for (std::uint32_t record = 0; record < info.boardCount && result == 0; ++record) {
+    result = Seek(info.boards, record);
+    if (result == 0) result = Read(info.boards, board.bytes);
+    if (result == 0) visit(record, board);
+  }
+  Close(info.boards);
+  if (result == 0) return true;
+  error = BoardFileError(info, result);
+  return false;
 }
 
 }  // namespace qwk

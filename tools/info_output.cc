@@ -65,7 +65,7 @@ void AddJsonChar(std::string& out, char ch) {
 std::string WithHostPath(Text dosPath, const std::string& hostPath) {
   if (dosPath.Empty()) return {};
   return Utf8Text(dosPath) +
-         (hostPath.empty() ? " (does not exist)" : " (" + ShownHostPath(hostPath) + ")");
+         (hostPath.empty() ? " (does not exist)" : " (" + PrintableText(hostPath) + ")");
 }
 
 std::string DriveList() {
@@ -74,14 +74,14 @@ std::string DriveList() {
     if (!Drives.drives[drive].present) continue;
     if (!list.empty()) list += ", ";
     list +=
-        std::string(1, DriveLetter(drive)) + ": " + ShownHostPath(Drives.drives[drive].hostRoot);
+        std::string(1, DriveLetter(drive)) + ": " + PrintableText(Drives.drives[drive].hostRoot);
   }
   return list;
 }
 
 // A host path as a JSON string, shown as in the text; null when it is not there.
 std::string JsonHostString(const std::string& hostPath) {
-  return hostPath.empty() ? "null" : JsonUtf8String(ShownHostPath(hostPath));
+  return hostPath.empty() ? "null" : JsonUtf8String(PrintableText(hostPath));
 }
 
 std::string JsonDrives(bool found) {
@@ -108,25 +108,6 @@ std::string Utf8Text(Text text) {
   return HostNameOfDos(text.View());
 }
 
-std::string ShownHostPath(std::string_view path) {
-  std::string out;
-  const auto* bytes = reinterpret_cast<const std::uint8_t*>(path.data());
-  std::span<const std::uint8_t> rest(bytes, path.size());
-  while (!rest.empty()) {
-    const Utf8Character ch = DecodeUtf8(rest);
-    const std::size_t length = std::max<std::size_t>(ch.length, 1);
-    if (ch.status != Utf8Character::Status::kComplete) {
-      out += '?';
-    } else if (ch.codePoint < 0x20 || ch.codePoint == 0x7F) {
-      out += Cp437Glyph(static_cast<std::uint8_t>(ch.codePoint));
-    } else {
-      out.append(reinterpret_cast<const char*>(rest.data()), length);
-    }
-    rest = rest.subspan(std::min(length, rest.size()));
-  }
-  return out;
-}
-
 std::string JsonString(Text text) {
   std::string out = "\"";
   for (char ch : text.View()) {
@@ -149,9 +130,32 @@ std::string JsonUtf8String(std::string_view text) {
   return out;
 }
 
-std::string InfoText(const BoardInfo& info) {
+std::string InfoHead(const BoardInfo& info, bool json) {
   const StatusRec& status = info.status;
   std::string out;
+  if (json) {
+    out = "{\n" + JsonDrives(!info.drivesFound.empty()) + "  \"status\": {\n";
+    out += "    \"file\": " + JsonString(info.statusFile) + ",\n";
+    out += "    \"hostFile\": " + JsonHostString(info.statusHost) + ",\n";
+    out += "    \"versionTag\": " + JsonString(VersionTag(status)) + ",\n";
+    out += std::string("    \"converted\": ") + (IsConverted(status) ? "true" : "false") + ",\n";
+    out += "    \"cityState\": " + JsonString(CityState(status)) + ",\n";
+    out += "    \"qwkPacketId\": " + JsonString(QwkPacketId(status)) + ",\n";
+    out += "    \"qwkPacketDir\": " + JsonString(QwkPacketDir(status)) + ",\n";
+    out += "    \"qwkPacketDirHost\": " + JsonHostString(info.packetDirHost) + ",\n";
+    out += "    \"qwkMaxTotal\": " + Number(QwkMaxTotal(status)) + ",\n";
+    out += "    \"qwkMaxPerSection\": " + Number(QwkMaxPerSection(status)) + ",\n";
+    out += "    \"networkType\": " + JsonString(NetworkType(status)) + ",\n";
+    out += std::string("    \"multiNode\": ") + (MultiNode(status) ? "true" : "false") + ",\n";
+    out += "    \"nodeNumber\": " + Number(NodeNumber(status)) + "\n";
+    out += "  },\n  \"boards\": {\n";
+    out += "    \"file\": " + JsonString(info.boardFile) + ",\n";
+    out += "    \"hostFile\": " + JsonHostString(info.boardHost) + ",\n";
+    out += "    \"count\": " + Number(info.boardCount) + ",\n";
+    out += "    \"trailingBytes\": " + Number(info.trailingBytes) + ",\n";
+    out += "    \"records\": [";
+    return out;
+  }
   AddSetting(
       out, "Drives",
       DriveList() + (info.drivesFound.empty() ? " (QWKCONV_DRIVES)" : " (found from STATUS.DAT)"));
@@ -168,61 +172,37 @@ std::string InfoText(const BoardInfo& info) {
   AddSetting(out, "Node number", Number(NodeNumber(status)));
   out += '\n';
   AddSetting(out, "MBOARDS.DAT",
-             WithHostPath(info.boardFile, info.boardHost) + ", " + BoardCount(info.boards.size()));
+             WithHostPath(info.boardFile, info.boardHost) + ", " + BoardCount(info.boardCount));
   out += "Record   Conf  QWK name    Title\n";
-  for (std::size_t record = 0; record < info.boards.size(); ++record) {
-    const BoardRec& board = info.boards[record];
-    const Text qwkName = QwkName(board);
-    const std::string title = ShownTitle(board);
-    std::string line = RightAligned(Number(record), 6) + "  " +
-                       RightAligned(Number(QwkConference(board)), 5) + "  " + Utf8Text(qwkName);
-    if (!title.empty()) {
-      // Each byte of the name is one character on the screen.
-      if (qwkName.Length() < kQwkNameWidth) line.append(kQwkNameWidth - qwkName.Length(), ' ');
-      line += "  " + title;
-    }
-    out += line + '\n';
-  }
-  if (info.trailingBytes != 0) {
-    out += Number(info.trailingBytes) +
-           " bytes after the last whole record make no board; they are left as they are.\n";
-  }
   return out;
 }
 
-std::string InfoJson(const BoardInfo& info) {
-  const StatusRec& status = info.status;
-  std::string out = "{\n" + JsonDrives(!info.drivesFound.empty()) + "  \"status\": {\n";
-  out += "    \"file\": " + JsonString(info.statusFile) + ",\n";
-  out += "    \"hostFile\": " + JsonHostString(info.statusHost) + ",\n";
-  out += "    \"versionTag\": " + JsonString(VersionTag(status)) + ",\n";
-  out += std::string("    \"converted\": ") + (IsConverted(status) ? "true" : "false") + ",\n";
-  out += "    \"cityState\": " + JsonString(CityState(status)) + ",\n";
-  out += "    \"qwkPacketId\": " + JsonString(QwkPacketId(status)) + ",\n";
-  out += "    \"qwkPacketDir\": " + JsonString(QwkPacketDir(status)) + ",\n";
-  out += "    \"qwkPacketDirHost\": " + JsonHostString(info.packetDirHost) + ",\n";
-  out += "    \"qwkMaxTotal\": " + Number(QwkMaxTotal(status)) + ",\n";
-  out += "    \"qwkMaxPerSection\": " + Number(QwkMaxPerSection(status)) + ",\n";
-  out += "    \"networkType\": " + JsonString(NetworkType(status)) + ",\n";
-  out += std::string("    \"multiNode\": ") + (MultiNode(status) ? "true" : "false") + ",\n";
-  out += "    \"nodeNumber\": " + Number(NodeNumber(status)) + "\n";
-  out += "  },\n  \"boards\": {\n";
-  out += "    \"file\": " + JsonString(info.boardFile) + ",\n";
-  out += "    \"hostFile\": " + JsonHostString(info.boardHost) + ",\n";
-  out += "    \"count\": " + Number(info.boards.size()) + ",\n";
-  out += "    \"trailingBytes\": " + Number(info.trailingBytes) + ",\n";
-  out += "    \"records\": [";
-  for (std::size_t record = 0; record < info.boards.size(); ++record) {
-    const BoardRec& board = info.boards[record];
+void AddInfoBoard(std::string& out, std::uint32_t record, const BoardRec& board, bool json) {
+  if (json) {
     out += record == 0 ? "\n" : ",\n";
     out += "      {\"record\": " + Number(record) +
            ", \"conference\": " + Number(QwkConference(board)) +
            ", \"qwkName\": " + JsonString(QwkName(board)) +
            ", \"title\": " + JsonString(StripCodePairs(Title(board))) + "}";
+    return;
   }
-  out += info.boards.empty() ? "]\n" : "\n    ]\n";
-  out += "  }\n}\n";
-  return out;
+  const Text qwkName = QwkName(board);
+  const std::string title = ShownTitle(board);
+  out += RightAligned(Number(record), 6) + "  " + RightAligned(Number(QwkConference(board)), 5) +
+         "  " + Utf8Text(qwkName);
+  if (!title.empty()) {
+    // Each byte of the name is one character on the screen.
+    if (qwkName.Length() < kQwkNameWidth) out.append(kQwkNameWidth - qwkName.Length(), ' ');
+    out += "  " + title;
+  }
+  out += '\n';
+}
+
+std::string InfoTail(const BoardInfo& info, bool json) {
+  if (json) return std::string(info.boardCount == 0 ? "]\n" : "\n    ]\n") + "  }\n}\n";
+  if (info.trailingBytes == 0) return {};
+  return Number(info.trailingBytes) +
+         " bytes after the last whole record make no board; they are left as they are.\n";
 }
 
 }  // namespace qwk

@@ -20,7 +20,10 @@ constexpr std::string_view kUsage =
     "(12 boards) into DIRECTORY, creating it when missing. A directory that\n"
     "holds either file already is refused, so no board is ever overwritten.\n"
     "Name the directory BBS (as in /tmp/try/BBS) and qwkconv, run in it, finds\n"
-    "its drive C: from STATUS.DAT by itself.\n";
+    "its drive C: from STATUS.DAT by itself.\n"
+    "\n"
+    "Exit codes: 0 written, 1 refused, 64 a wrong command line, 74 a file could\n"
+    "not be written (the reason on standard error).\n";
 
 }  // namespace
 
@@ -41,9 +44,12 @@ int main(int argc, char** argv) {
     return qwk::kExitUsage;
   }
   std::string error;
-  if (!qwk::WriteSampleBoard(std::string(directory), error)) {
-    qwk::WriteStandardError("make_sample_board: " + error + "\n");
-    return 1;
+  int writeError = 0;
+  if (!qwk::WriteSampleBoard(std::string(directory), error, &writeError)) {
+    // A sample written in part is no sample: a script must not go on with it.
+    qwk::WriteStandardError(std::string("make_sample_board: ") +
+                            (writeError != 0 ? "write error: " : "") + error + "\n");
+    return writeError != 0 ? qwk::kExitOutputNotWritten : 1;
   }
   return 0;
 }

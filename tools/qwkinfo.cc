@@ -2,6 +2,7 @@
 // conference and name of every board in its MBOARDS.DAT, so the operator can
 // check a conversion before and after. It only reads.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -52,19 +53,51 @@ constexpr std::string_view kHelpText =
     "       reason on standard error)\n"
     "    3  the report was shown, but MBOARDS.DAT ends in a partial record\n"
     "   64  an unknown argument or a bad drive table (nothing was read)\n"
-    "   74  --help or --version could not write their text\n"
+    "   74  the report, the check or the text of --help or --version could\n"
+    "       not be written (the reason on standard error)\n"
     "With --check, when both files could be read:\n"
     "    0  ready for QWK: no finding\n"
     "    1  warnings only: QWK works, but perhaps not as you meant\n"
     "    2  at least one error: QWK cannot work yet\n";
 
+constexpr std::string_view kProgram = "qwkinfo";
+
 void Fail(const std::string& message) {
   qwk::WriteStandardError("qwkinfo: " + message + "\n");
+}
+
+// The report goes out in pieces of this size as the boards are read, so its
+// memory does not grow with MBOARDS.DAT.
+constexpr std::size_t kReportPiece = std::size_t{64} * 1024;
+
+// What has been made of the report and not written yet, and the first host
+// error of a write: a report that did not reach its reader is a failure.
+struct ReportOutput {
+  std::string kept;
+  int error = 0;
+};
+
+void Send(ReportOutput& out) {
+  if (out.error == 0 && !out.kept.empty()) out.error = qwk::WriteStandardOutput(out.kept);
+  out.kept.clear();
+}
+
+void SendWhenFull(ReportOutput& out) {
+  if (out.kept.size() >= kReportPiece) Send(out);
+}
+
+// The text in one piece, and the end when it could not be written.
+std::optional<int> SendWhole(std::string text) {
+  ReportOutput out{std::move(text)};
+  Send(out);
+  if (out.error != 0) return qwk::RefuseUnwrittenOutput(kProgram, out.error);
+  return std::nullopt;
 }
 
 struct Options {
   bool json = false;
   bool check = false;
+  bool haveDirectory = false;
   bool directoryTooLong = false;
   qwk::Text directory;        // a DOS directory argument
   std::string hostDirectory;  // a host directory argument
@@ -73,9 +106,8 @@ struct Options {
 // The command line; an end when it says everything (help, version, a
 // refused argument).
 std::optional<int> ReadOptions(int argc, char** argv, Options& options) {
-  bool haveDirectory = false;
   const std::string version = qwk::VersionText("qwkinfo");
-  return qwk::ReadArguments({"qwkinfo", kHelpText, version}, argc, argv, [&](std::string_view arg) {
+  return qwk::ReadArguments({kProgram, kHelpText, version}, argc, argv, [&](std::string_view arg) {
     if (arg == "--json") {
       options.json = true;
       return true;
@@ -84,8 +116,8 @@ std::optional<int> ReadOptions(int argc, char** argv, Options& options) {
       options.check = true;
       return true;
     }
-    if (arg.starts_with('-') || haveDirectory) return false;
-    haveDirectory = true;
+    if (arg.starts_with('-') || options.haveDirectory) return false;
+    options.haveDirectory = true;
     if (!qwk::IsDosDirectoryArgument(arg)) {
       options.hostDirectory = arg;
       return true;
@@ -122,7 +154,9 @@ int Unreadable(const Options& options, const std::string& error) {
       {qwk::Severity::kError, what, where,
        "give qwkinfo the board's directory, which holds STATUS.DAT, or copy the missing file "
        "there"}};
-  qwk::WriteStandardOutput(options.json ? qwk::CheckJson(findings) : qwk::CheckText(findings));
+  if (const auto end =
+          SendWhole(options.json ? qwk::CheckJson(findings) : qwk::CheckText(findings)))
+    return *end;
   return qwk::CheckExitCode(findings);
 }
 
@@ -150,14 +184,43 @@ std::optional<int> EnterTheBoard(const Options& options, qwk::BoardInfo& info) {
   return std::nullopt;
 }
 
-int Report(const Options& options, const qwk::BoardInfo& info) {
+int Report(const Options& options, qwk::BoardInfo& info) {
+  std::string error;
   if (options.check) {
+    qwk::BoardTally tally;
+    if (!qwk::VisitBoards(
+            info,
+            [&tally](std::uint32_t record, const qwk::BoardRec& board) {
+              qwk::TallyBoard(tally, record, board);
+            },
+            error)) {
+      return Unreadable(options, error);
+    }
     // A partial record is one of the findings here, not a flag of its own.
-    const std::vector<qwk::Finding> findings = qwk::CheckBoard(info);
-    qwk::WriteStandardOutput(options.json ? qwk::CheckJson(findings) : qwk::CheckText(findings));
+    const std::vector<qwk::Finding> findings = qwk::CheckBoard(info, tally);
+    if (const auto end =
+            SendWhole(options.json ? qwk::CheckJson(findings) : qwk::CheckText(findings)))
+      return *end;
     return qwk::CheckExitCode(findings);
   }
-  qwk::WriteStandardOutput(options.json ? qwk::InfoJson(info) : qwk::InfoText(info));
+  ReportOutput out;
+  out.kept.reserve(kReportPiece + 4096);
+  out.kept = qwk::InfoHead(info, options.json);
+  const bool read = qwk::VisitBoards(
+      info,
+      [&](std::uint32_t record, const qwk::BoardRec& board) {
+        qwk::AddInfoBoard(out.kept, record, board, options.json);
+        SendWhenFull(out);
+      },
+      error);
+  if (!read) {
+    Send(out);
+    Fail(error);
+    return 1;
+  }
+  out.kept += qwk::InfoTail(info, options.json);
+  Send(out);
+  if (out.error != 0) return qwk::RefuseUnwrittenOutput(kProgram, out.error);
   if (info.trailingBytes != 0) {
     Fail(qwk::Utf8Text(info.boardFile) + ": ends in " + std::to_string(info.trailingBytes) +
          " bytes that make no whole board record of " + std::to_string(qwk::kBoardRecSize) +
@@ -175,6 +238,12 @@ int main(int argc, char** argv) {
   if (options.directoryTooLong) {
     Fail("directory path longer than 255 characters");
     return qwk::kExitUsage;
+  }
+  if (options.haveDirectory && options.directory.Empty() && options.hostDirectory.empty()) {
+    // An empty name, from a variable that was not set, is not the current
+    // directory.
+    Fail("the directory name is empty");
+    return 1;
   }
   qwk::BoardInfo info;
   if (const auto end = EnterTheBoard(options, info)) return *end;

@@ -2,13 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <span>
 #include <system_error>
 
 #include "base/ascii.h"
+#include "platform/host_entry.h"
 #include "store/board_rules.h"
 #include "store/record_field.h"
 
@@ -76,19 +77,6 @@ bool SameNameIgnoringCase(std::string_view name, std::string_view upper) {
                     [](char ch, char up) { return AsciiUpper(ch) == up; });
 }
 
-bool WriteHostFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
-                   std::string& error) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out) {
-    error = "cannot write " + path.string();
-    return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 StatusRec MakeSampleStatus() {
@@ -150,7 +138,15 @@ std::vector<BoardRec> MakeConvertedSampleBoards() {
   return boards;
 }
 
-bool WriteSampleBoard(const std::string& hostDirectory, std::string& error) {
+bool WriteSampleBoard(const std::string& hostDirectory, std::string& error, int* writeError) {
+  if (writeError != nullptr) *writeError = 0;
+  const auto write = [&](const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
+    const int failed = WriteHostFile(path.string(), bytes);
+    if (failed == 0) return true;
+    error = path.string() + ": " + std::strerror(failed);
+    if (writeError != nullptr) *writeError = failed;
+    return false;
+  };
   const std::filesystem::path directory(hostDirectory);
   std::error_code failure;
   std::filesystem::create_directories(directory, failure);
@@ -175,11 +171,11 @@ bool WriteSampleBoard(const std::string& hostDirectory, std::string& error) {
     return false;
   }
   const StatusRec status = MakeSampleStatus();
-  if (!WriteHostFile(directory / kSampleStatusFile, status.bytes, error)) return false;
+  if (!write(directory / kSampleStatusFile, status.bytes)) return false;
   std::vector<std::uint8_t> boards;
   for (const BoardRec& board : MakeSampleBoards())
     boards.insert(boards.end(), board.bytes.begin(), board.bytes.end());
-  return WriteHostFile(directory / kSampleBoardsFile, boards, error);
+  return write(directory / kSampleBoardsFile, boards);
 }
 
 }  // namespace qwk

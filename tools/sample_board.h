@@ -33,7 +33,9 @@ std::vector<BoardRec> MakeConvertedSampleBoards();
 
 // Writes STATUS.DAT and MBOARDS.DAT into the host directory, creating it when
 // missing. Refuses a directory that holds either file already, in any letter
-// case. False with a one-line `error`.
-bool WriteSampleBoard(const std::string& hostDirectory, std::string& error);
+// case. False with a one-line `error`; `writeError` is then the host error
+// (errno) of a file that could not be written, 0 for any other refusal.
+bool WriteSampleBoard(const std::string& hostDirectory, std::string& error,
+                      int* writeError = nullptr);
 
 }  // namespace qwk

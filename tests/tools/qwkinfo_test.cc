@@ -257,6 +257,115 @@ TEST(QwkinfoTest, RefusesAMissingOrShortFile) {
   }
 }
 
+// A report that did not reach its reader is a failure, whatever form it has:
+// a full disk and a closed descriptor give one line and 74, never a silent 0.
+TEST(QwkinfoTest, AReportThatCannotBeWrittenEndsWith74) {
+  BoardSite site;
+  WriteSample(site);
+  struct Case {
+    const char* name;
+    const char* redirection;
+    const char* reason;
+  };
+  const Case outputs[] = {
+      {"a full disk", ">/dev/full", "No space left on device"},
+      {"a closed descriptor", ">&-", "Bad file descriptor"},
+  };
+  const std::vector<std::string> forms[] = {{}, {"--json"}, {"--check"}, {"--check", "--json"}};
+  for (const Case& c : outputs) {
+    for (const std::vector<std::string>& args : forms) {
+      std::string shown = c.name;
+      for (const std::string& arg : args) shown += " " + arg;
+      SCOPED_TRACE(shown);
+      PtyOptions options = QwkinfoOptions(site);
+      options.program = "/bin/sh";
+      options.args = {"-c", std::string("exec \"$0\" \"$@\" ") + c.redirection, QWKINFO_BINARY};
+      options.args.insert(options.args.end(), args.begin(), args.end());
+      const ProcessResult result = RunWithoutTerminal(options);
+      EXPECT_EQ(result.exitCode, 74);
+      EXPECT_EQ(result.standardError, std::string("qwkinfo: write error: ") + c.reason + "\n");
+    }
+  }
+}
+
+// An empty name, as from a variable that was never set, is refused rather
+// than taken for the current directory.
+TEST(QwkinfoTest, AnEmptyDirectoryNameIsRefused) {
+  BoardSite site;
+  WriteSample(site);
+  const ProcessResult result = RunQwkinfo(site, {""});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.standardOutput, "");
+  EXPECT_EQ(result.standardError, "qwkinfo: the directory name is empty\n");
+}
+
+// Host names may hold bytes a terminal acts on: a C1 control (U+009B opens a
+// control sequence as ESC [ does), C0 ones and bytes that are not UTF-8.
+// Every place a host path is shown escapes them the same way, in the report,
+// its JSON and the lines on standard error.
+TEST(QwkinfoTest, HostPathsShowControlsAndStrayBytesEscaped) {
+  TempDir dir;
+  const std::string hostile =
+      "\xC2\x9B"
+      "2J\x1B\xFF";
+  const std::string shownHostile = "\\xC2\\x9B2J\\x1B\\xFF";
+  const std::string root = dir / hostile;
+  ASSERT_TRUE(MakeHostDirectory(root));
+  std::string error;
+  ASSERT_TRUE(WriteSampleBoard(root + "/BBS", error)) << error;
+  const std::string shownRoot =
+      std::filesystem::canonical(dir.Path()).string() + "/" + shownHostile;
+  const auto raw = [](const std::string& text) {
+    return text.find('\x1B') != std::string::npos || text.find('\x9B') != std::string::npos ||
+           text.find('\xFF') != std::string::npos;
+  };
+
+  PtyOptions options;
+  options.program = QWKINFO_BINARY;
+  options.workingDirectory = root + "/BBS";
+  const ProcessResult text = RunWithoutTerminal(options);
+  EXPECT_EQ(text.exitCode, 0) << text.standardError;
+  EXPECT_NE(
+      text.standardOutput.find("Drives          C: " + shownRoot + " (found from STATUS.DAT)"),
+      std::string::npos)
+      << text.standardOutput;
+  EXPECT_NE(text.standardOutput.find("(" + shownRoot + "/BBS/STATUS.DAT)"), std::string::npos);
+  EXPECT_NE(text.standardOutput.find("(" + shownRoot + "/BBS/MBOARDS.DAT)"), std::string::npos);
+  EXPECT_EQ(text.standardError, "qwkinfo: drive C: is " + shownRoot +
+                                    " (STATUS.DAT places the boards in C:\\BBS\\); set "
+                                    "QWKCONV_DRIVES to choose\n");
+  EXPECT_FALSE(raw(text.standardOutput));
+
+  options.args = {"--json"};
+  const ProcessResult asJson = RunWithoutTerminal(options);
+  ASSERT_EQ(asJson.exitCode, 0);
+  EXPECT_FALSE(raw(asJson.standardOutput));
+  const json report = json::parse(asJson.standardOutput);
+  EXPECT_EQ(report["drives"]["table"]["C"], shownRoot);
+  EXPECT_EQ(report["status"]["hostFile"], shownRoot + "/BBS/STATUS.DAT");
+  EXPECT_EQ(report["boards"]["hostFile"], shownRoot + "/BBS/MBOARDS.DAT");
+
+  options.args = {dir / ("missing" + hostile)};
+  const ProcessResult missing = RunWithoutTerminal(options);
+  EXPECT_EQ(missing.exitCode, 1);
+  EXPECT_EQ(missing.standardError,
+            "qwkinfo: no such directory: " + (dir / ("missing" + shownHostile)) + "\n");
+
+  // Below the hostile name, qwkconv cannot name its working directory.
+  ASSERT_TRUE(MakeHostDirectory(dir / "C"));
+  ASSERT_TRUE(MakeHostDirectory(dir / ("C/" + hostile)));
+  PtyOptions conversion;
+  conversion.program = QWKCONV_BINARY;
+  conversion.workingDirectory = dir / ("C/" + hostile);
+  conversion.env["QWKCONV_DRIVES"] = "C=" + (dir / "C");
+  const ProcessResult refused = RunWithoutTerminal(conversion);
+  EXPECT_EQ(refused.exitCode, 64);
+  EXPECT_FALSE(raw(refused.standardError));
+  EXPECT_NE(refused.standardError.find("\"" + shownHostile + "\" has no code-page-437 form"),
+            std::string::npos)
+      << refused.standardError;
+}
+
 TEST(QwkinfoTest, PartialBoardRecordIsShownAndFlagged) {
   BoardSite site;
   site.WriteStatus(MakeStatus("2.6F"));

@@ -141,5 +141,23 @@ TEST(SampleBoardTest, RefusesBadArguments) {
   EXPECT_FALSE(FileExistsOnHost(dir / "a/STATUS.DAT"));
 }
 
+// A sample cut short by a file-size limit is no sample: the file that could
+// not be written is named with the host's reason, and the exit code is 74.
+TEST(SampleBoardTest, AFileThatCannotBeWrittenEndsWith74) {
+  TempDir dir;
+  PtyOptions options;
+  options.program = "/bin/sh";
+  // 4 blocks of 512 bytes: STATUS.DAT does not fit. The limit's signal is
+  // ignored, as a shell's user may have it, so the write itself fails.
+  options.args = {"-c", "trap '' XFSZ; ulimit -f 4; exec \"$0\" \"$1\"", MAKE_SAMPLE_BOARD_BINARY,
+                  dir / "BBS"};
+  options.workingDirectory = std::string(1, '/');
+  const ProcessResult result = RunWithoutTerminal(options);
+  EXPECT_EQ(result.exitCode, 74);
+  EXPECT_EQ(result.standardError,
+            "make_sample_board: write error: " + (dir / "BBS/STATUS.DAT") + ": File too large\n");
+  EXPECT_FALSE(FileExistsOnHost(dir / "BBS/MBOARDS.DAT"));
+}
+
 }  // namespace
 }  // namespace qwk::test
