@@ -11,8 +11,10 @@
 
 namespace qwk {
 
-// The code-page-437 form of a host name. False when the bytes are not UTF-8
-// or a character has no form in the code page: DOS cannot name such an entry.
+// The code-page-437 form of a host name, taken from its composed Unicode form
+// (NFC), so a name written decomposed (a + U+0301) is the same name. False
+// when the bytes are not UTF-8 or a character has no form in the code page:
+// DOS cannot name such an entry.
 bool DosNameOfHost(std::string_view hostName, std::string& dosName);
 
 // A host path or name as DOS text, for the console: each character in its

@@ -33,6 +33,45 @@ TEST(HostNames, HostNamesAreSeenInCodePage437) {
   }
 }
 
+// A name copied from a system that writes letters decomposed (NFD) is the
+// name typed here in composed form: one DOS name, so one directory.
+TEST(HostNames, DecomposedNamesAreTakenInTheirComposedForm) {
+  struct Case {
+    const char* name;
+    std::string host;
+    bool named;
+    std::string dos;
+  } cases[] = {
+      {"a and the acute accent", "Ma\xcc\x81laga", true, "M\xa0laga"},
+      {"A and the diaeresis", "A\xcc\x88rger", true, "\x8erger"},
+      {"N and the tilde, n and the tilde",
+       "N\xcc\x83"
+       "andu\xcc\x81",
+       true,
+       "\xa5"
+       "and\xa3"},
+      {"C and the cedilla",
+       "C\xcc\xa7"
+       "a",
+       true,
+       "\x80"
+       "a"},
+      {"the angstrom sign is A with a ring", "\xe2\x84\xab", true, "\x8f"},
+      {"the ohm sign is omega", "\xe2\x84\xa6", true, "\xea"},
+      {"a letter and two marks have no form", "a\xcc\x88\xcc\x81", false, ""},
+      {"a mark the code page has no letter for", "o\xcc\x83", false, ""},
+      {"a mark alone", "\xcc\x81", false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string dos;
+    EXPECT_EQ(DosNameOfHost(c.host, dos), c.named);
+    if (c.named) {
+      EXPECT_EQ(dos, c.dos);
+    }
+  }
+}
+
 TEST(HostNames, TheDosTableDecidesWhatIsTheSameName) {
   EXPECT_TRUE(SameDosName("MALAGA", "M\xa0laga"));   // á is an A
   EXPECT_TRUE(SameDosName("\x8eRGER", "\x84rger"));  // ä is an Ä

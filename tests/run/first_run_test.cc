@@ -313,6 +313,11 @@ TEST(FirstRunTest, BoardsBelowNamesInAnyLanguageAreConverted) {
       {"M\xc3\xa1laga named in capitals", "M\xc3\xa1laga", "C:\\MALAGA\\", "C:\\MALAGA\\"},
       {"M\xc3\xa1laga named with its accent", "M\xc3\xa1laga", "C:\\M\xa0LAGA\\", "C:\\MALAGA\\"},
       {"\xc3\x84rger/BBS", "\xc3\x84rger/BBS", "C:\\\x8eRGER\\BBS\\", "C:\\\x8eRGER\\BBS\\"},
+      // As a Mac writes it: a and the combining acute accent.
+      {"decomposed M\xc3\xa1laga named in capitals", "Ma\xcc\x81laga", "C:\\MALAGA\\",
+       "C:\\MALAGA\\"},
+      {"decomposed M\xc3\xa1laga named with its accent", "Ma\xcc\x81laga", "C:\\M\xa0LAGA\\",
+       "C:\\MALAGA\\"},
   };
   for (const Case& c : cases) {
     for (const char* answer : {".", ""}) {
