@@ -331,6 +331,10 @@ int ReadLine(Text& line) {
   return 0;
 }
 
+void ConsoleFlush() {
+  if (console.open) SendKept(true);
+}
+
 void ConsoleHoldBreak() {
   console.breakHeld = true;
 }

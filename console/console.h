@@ -51,6 +51,11 @@ std::uint8_t ReadKey();
 // line, Enter ends it and echoes a line end. 0, or 104 without a console.
 int ReadLine(Text& line);
 
+// Sends what the write statements have shown so far, before the program
+// works for a while without a key to wait for (a sync to the disk), so the
+// screen is current meanwhile. A break noted by then is acted on, unless held.
+void ConsoleFlush();
+
 // Between these two a Ctrl-Break, SIGTERM or SIGHUP is noted but not acted
 // on, so that what is under way is finished whole; the next key read or
 // console output after the release acts on it.

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -105,6 +106,12 @@ int TransferError(int error) {
   return error == EBADF ? kAccessDenied : DosErrorFromErrno(error);
 }
 
+// The signal of the fault plan, as if it had come while the host call was
+// under way.
+void RaisePlannedSignal() {
+  if (Machine.faults.signal != 0) ::raise(Machine.faults.signal);
+}
+
 // A record moves with one host call, made again only when a signal came
 // before any byte moved (the console's handlers do not restart calls); on a
 // device the layer first waits for it to be ready. A pending Ctrl-Break has
@@ -118,8 +125,12 @@ int Transfer(DosHandle handle, DosService service, short events, std::size_t siz
   transferred = 0;
   if (!IsOpenHandle(handle)) return kInvalidHandle;
   std::size_t asked = size;
-  if (FaultDue(service, plannedHandles.test(static_cast<std::size_t>(handle)), handle)) {
-    if (Machine.faults.cutAfter < 0) return TransferError(Machine.faults.hostError);
+  const bool due = FaultDue(service, plannedHandles.test(static_cast<std::size_t>(handle)), handle);
+  if (due && Machine.faults.cutAfter < 0 && Machine.faults.hostError != 0) {
+    RaisePlannedSignal();
+    return TransferError(Machine.faults.hostError);
+  }
+  if (due && Machine.faults.cutAfter >= 0) {
     asked = std::min(size, static_cast<std::size_t>(Machine.faults.cutAfter));
   }
   ssize_t count = 0;
@@ -129,7 +140,9 @@ int Transfer(DosHandle handle, DosService service, short events, std::size_t siz
     count = call(asked);
     if (count >= 0 || errno != EINTR) break;
   }
-  if (count < 0) return TransferError(errno);
+  const int error = errno;
+  if (due) RaisePlannedSignal();
+  if (count < 0) return TransferError(error);
   transferred = static_cast<std::size_t>(count);
   return transferred < size ? shortResult : kNoError;
 }
@@ -247,6 +260,22 @@ int DosFileSize(DosHandle handle, std::uint32_t& size) {
   }
   size = static_cast<std::uint32_t>(info.st_size);
   return 0;
+}
+
+int DosCommit(DosHandle handle) {
+  if (!IsOpenHandle(handle)) return kInvalidHandle;
+  const bool planned = plannedHandles.test(static_cast<std::size_t>(handle));
+  if (FaultDue(DosService::kCommit, planned, handle)) {
+    RaisePlannedSignal();
+    if (Machine.faults.hostError != 0) return DosErrorFromErrno(Machine.faults.hostError);
+  }
+  // A device has nothing to make durable; a terminal refuses the call.
+  if (deviceHandles.test(static_cast<std::size_t>(handle))) return 0;
+  for (;;) {
+    DosBreakCheck();
+    if (::fsync(handle) == 0) return 0;
+    if (errno != EINTR) return DosErrorFromErrno(errno);
+  }
 }
 
 int DosClose(DosHandle handle) {

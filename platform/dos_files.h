@@ -36,6 +36,11 @@ int DosWrite(DosHandle handle, std::span<const std::uint8_t> buffer, std::size_t
 int DosSeek(DosHandle handle, std::uint32_t offset);
 // 0; 6; 13 a file larger than 32 bits can tell; 162 a device failure.
 int DosFileSize(DosHandle handle, std::uint32_t& size);
+// INT 21h AH=68h, commit file: what was written through the handle is on the
+// disk when it returns 0 (one fsync; nothing to do on a device). 6; the
+// codes of a failed write otherwise (101 disk full, 162 an I/O failure),
+// since a write the disk refused shows here on some file systems.
+int DosCommit(DosHandle handle);
 // 0; 6; 162 a device failure (the handle is closed all the same).
 int DosClose(DosHandle handle);
 

@@ -28,6 +28,7 @@ void DosBreakCheck() {
 bool FaultPlanNames(std::string_view dosPath) {
   const std::string_view planned = Machine.faults.fileName.View();
   if (Machine.faults.service == DosService::kNone || planned.empty()) return false;
+  if (planned == "*") return true;
   if (const auto slash = dosPath.find_last_of("\\:"); slash != std::string_view::npos) {
     dosPath.remove_prefix(slash + 1);
   }

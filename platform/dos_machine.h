@@ -21,14 +21,24 @@ using CaseMapRoutine = std::uint8_t (*)(std::uint8_t ch);
 using BreakHandler = void (*)();
 
 // The DOS services a fault plan can fail.
-enum class DosService : std::uint8_t { kNone, kOpen, kRead, kWrite, kClose, kMakeDirectory };
+enum class DosService : std::uint8_t {
+  kNone,
+  kOpen,
+  kRead,
+  kWrite,
+  kCommit,
+  kClose,
+  kMakeDirectory
+};
 
 // One host failure beneath a DOS service, so every failure path of the data
 // files runs without a broken disk: the nth call of the service on the named
-// file (the last component of its DOS path, in any letter case; for a read,
-// write or close, the file the handle was opened on) or on the handle fails
-// with hostError, or, with cutAfter set, a read or write moves only its first
-// cutAfter bytes.
+// file (the last component of its DOS path, in any letter case, or "*" for
+// every file; for a read, write, commit or close, the file the handle was
+// opened on) or on the handle fails with hostError, or, with cutAfter set, a
+// read or write moves only its first cutAfter bytes. With a signal set, that
+// signal is raised at the host call, after it, as if it had arrived while
+// the call was under way (with hostError 0 the call itself succeeds).
 struct FaultPlan {
   DosService service = DosService::kNone;
   ShortString<12> fileName;  // empty: the plan names a handle
@@ -36,6 +46,7 @@ struct FaultPlan {
   int nth = 1;
   int hostError = 0;
   int cutAfter = -1;  // -1: fail with hostError instead
+  int signal = 0;     // raised at the due call
   int calls = 0;      // matching calls made so far
 };
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "console/console.h"
 #include "run/dialogue.h"
 #include "run/guard.h"
 #include "store/record_file.h"
@@ -75,6 +76,10 @@ void UpdateBoards(const StatusRec& status, bool oldVersion) {
     Guard(Seek(file, record));
     Guard(WriteBack(file, record));
   }
+  // The boards are on the disk before STATUS.DAT can say they are converted;
+  // the screen is current while the disk works.
+  ConsoleFlush();
+  Guard(Commit(file));
   Guard(Close(file));
   if (count > visited) {
     // Conference numbers are 16 bits: the boards behind the first 65,536 have

@@ -114,6 +114,8 @@ void RunConversion() {
   // A break from here on takes effect once the save is over: STATUS.DAT is
   // then either written whole or its failure reported with its own error.
   ConsoleHoldBreak();
+  // The screen is current while the disk syncs the record.
+  ConsoleFlush();
   int saveError = 0;
   if (!SaveStatus(Status, &saveError)) {
     // A save that did not happen is not a completed conversion: the operator

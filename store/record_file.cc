@@ -69,6 +69,11 @@ int Write(RecordFile& file, std::span<const std::uint8_t> buffer) {
   return result;
 }
 
+int Commit(RecordFile& file) {
+  if (!file.open) return kFileNotOpen;
+  return DosCommit(file.handle);
+}
+
 int Close(RecordFile& file) {
   if (!file.open) return kFileNotOpen;
   const int result = DosClose(file.handle);

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <span>
 
-#include "platform/dos_files.h"
 #include "base/short_string.h"
+#include "platform/dos_files.h"
 
 namespace qwk {
 
@@ -37,6 +37,9 @@ int RecordCount(RecordFile& file, std::uint32_t& count);
 int Seek(RecordFile& file, std::uint32_t record);
 int Read(RecordFile& file, std::span<std::uint8_t> buffer);
 int Write(RecordFile& file, std::span<const std::uint8_t> buffer);
+// Makes what was written durable: on the disk, not only in the host's
+// memory, when it yields 0. 103 when the file is not open.
+int Commit(RecordFile& file);
 int Close(RecordFile& file);
 
 }  // namespace qwk

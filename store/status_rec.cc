@@ -138,7 +138,9 @@ bool SaveStatus(const StatusRec& rec, int* lastError) {
     if (written != 0 && loaded && file.position != 0 && Seek(file, 0) == 0) {
       Write(file, AsLoaded.bytes);
     }
-    return written;
+    // The save is over only once the record is on the disk: a sync that
+    // fails is a save that may not have happened.
+    return written != 0 ? written : Commit(file);
   });
   if (lastError != nullptr) *lastError = result;
   return result == 0;

@@ -62,8 +62,9 @@ Text StatusFileName();
 // True when the file was opened and one whole record read into rec. The
 // result code of the failed open or read is left in lastError when given.
 bool LoadStatus(StatusRec& rec, int* lastError = nullptr);
-// True when the file was opened and rec written as its first record. The
-// result code of the failed open or write is left in lastError when given.
+// True when the file was opened, rec written as its first record and made
+// durable (synced to the disk) and the file closed. The result code of the
+// failed open, write, sync or close is left in lastError when given.
 bool SaveStatus(const StatusRec& rec, int* lastError = nullptr);
 
 }  // namespace qwk

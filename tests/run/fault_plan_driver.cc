@@ -1,11 +1,13 @@
 // qwkconv itself, with one host failure planned in its DOS layer before the
 // run starts, so the fault tests see the real program meet it:
 //
-//   QWKCONV_FAULT="SERVICE FILE NTH ERRNO [CUT]" qwkconv_faults
+//   QWKCONV_FAULT="SERVICE FILE NTH ERRNO [CUT [SIGNAL]]" qwkconv_faults
 //
-// SERVICE is open, read, write, close or mkdir; FILE the DOS name of the
-// file or directory; the NTH such call on it fails with host error ERRNO,
-// or, with CUT, moves only its first CUT bytes.
+// SERVICE is open, read, write, commit, close or mkdir; FILE the DOS name of
+// the file or directory, or * for every file; the NTH such call on it fails
+// with host error ERRNO (0: it does not fail), or, with CUT (-1: none), moves
+// only its first CUT bytes; with SIGNAL, that signal number is raised at the
+// call, as if it had come while the call was under way.
 
 #include <cstdio>
 #include <cstdlib>
@@ -22,11 +24,9 @@ DosService ServiceNamed(std::string_view name) {
   constexpr struct {
     std::string_view name;
     DosService service;
-  } kServices[] = {{"open", DosService::kOpen},
-                   {"read", DosService::kRead},
-                   {"write", DosService::kWrite},
-                   {"close", DosService::kClose},
-                   {"mkdir", DosService::kMakeDirectory}};
+  } kServices[] = {{"open", DosService::kOpen},   {"read", DosService::kRead},
+                   {"write", DosService::kWrite}, {"commit", DosService::kCommit},
+                   {"close", DosService::kClose}, {"mkdir", DosService::kMakeDirectory}};
   for (const auto& entry : kServices) {
     if (entry.name == name) return entry.service;
   }
@@ -41,7 +41,8 @@ bool PlanFromEnvironment() {
   int nth = 0;
   int error = 0;
   int cut = -1;
-  if (std::sscanf(text, "%15s %15s %d %d %d", service, file, &nth, &error, &cut) < 4) {
+  int signal = 0;
+  if (std::sscanf(text, "%15s %15s %d %d %d %d", service, file, &nth, &error, &cut, &signal) < 4) {
     std::fprintf(stderr, "qwkconv_faults: bad QWKCONV_FAULT \"%s\"\n", text);
     std::exit(120);
   }
@@ -51,6 +52,7 @@ bool PlanFromEnvironment() {
   plan.nth = nth;
   plan.hostError = error;
   plan.cutAfter = cut;
+  plan.signal = signal;
   return true;
 }
 

@@ -6,9 +6,11 @@
 // as the boards before the fault left them.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -121,6 +123,11 @@ TEST(FaultPlanTest, EveryFailureOfBothFilesEndsTrueAndLeavesThemWhole) {
       // Cut inside the record, after the version tag and before the settings.
       {"STATUS.DAT write cut short", Fault("write", "STATUS.DAT", 1, 0, 1050), kBoards,
        Ending::kSaveError, 101, false, kBoards},
+      // Written whole, but not known to be on the disk: no "completed".
+      {"STATUS.DAT sync failed", Fault("commit", "STATUS.DAT", 1, EIO), kBoards, Ending::kSaveError,
+       162, true, kBoards},
+      {"STATUS.DAT sync on a full disk", Fault("commit", "STATUS.DAT", 1, ENOSPC), kBoards,
+       Ending::kSaveError, 101, true, kBoards},
       {"STATUS.DAT close failed after the save", Fault("close", "STATUS.DAT", 2, EIO), kBoards,
        Ending::kSaveError, 162, true, kBoards},
       {"MBOARDS.DAT open refused", Fault("open", "MBOARDS.DAT", 1, EACCES), 0,
@@ -134,6 +141,10 @@ TEST(FaultPlanTest, EveryFailureOfBothFilesEndsTrueAndLeavesThemWhole) {
       // Cut between the conference number and the QWK name.
       {"MBOARDS.DAT write cut short", Fault("write", "MBOARDS.DAT", 2, 0, 480), 2,
        Ending::kRuntimeError, 101, false, 1},
+      {"MBOARDS.DAT sync failed", Fault("commit", "MBOARDS.DAT", 1, EIO), 2, Ending::kRuntimeError,
+       162, false, kBoards},
+      {"MBOARDS.DAT sync on a full disk", Fault("commit", "MBOARDS.DAT", 1, ENOSPC), 2,
+       Ending::kRuntimeError, 101, false, kBoards},
       {"MBOARDS.DAT close failed", Fault("close", "MBOARDS.DAT", 1, EIO), 2, Ending::kRuntimeError,
        162, false, kBoards},
       {"packet directory not made", Fault("mkdir", "QWK", 1, EACCES), kBoards, Ending::kCompleted,
@@ -181,6 +192,46 @@ TEST(FaultPlanTest, EveryFailureOfBothFilesEndsTrueAndLeavesThemWhole) {
       expectedBoards.insert(expectedBoards.end(), site.boards[i].begin(), site.boards[i].end());
     EXPECT_EQ(site.site.Boards(), expectedBoards);
   }
+}
+
+// "Conversion completed." is a promise that both files are on the disk: the
+// trace of the real run shows MBOARDS.DAT synced after its last board and
+// before STATUS.DAT is written, STATUS.DAT synced after its save, and only
+// then the last words on the terminal.
+TEST(FaultPlanTest, BothFilesAreSyncedBeforeTheRunSaysCompleted) {
+  const std::string strace = "/usr/bin/strace";
+  if (::access(strace.c_str(), X_OK) != 0)
+    GTEST_SKIP() << "strace is not installed (test.sh installs it)";
+  Site site;
+  TempDir traceDir;
+  const std::string traceFile = traceDir / "trace";
+  PtyOptions options = site.site.Options();
+  options.program = strace;
+  options.args = {"-f", "-qq",     "-y",          "-s", "256", "-e", "trace=pwrite64,fsync,write",
+                  "-o", traceFile, QWKCONV_BINARY};
+  options.env["ASAN_OPTIONS"] = "detect_leaks=0";
+  Operator op(options);
+  Drive(op,
+        FaultCase{"synced", {}, static_cast<int>(kBoards), Ending::kCompleted, 0, true, kBoards});
+  ASSERT_EQ(op.Finish(), 0) << op.Screen();
+
+  // Each call of interest, in order, as one word: what and on which file.
+  std::vector<std::string> events;
+  std::istringstream trace(ReadFileText(traceFile));
+  for (std::string line; std::getline(trace, line);) {
+    const bool boards = line.find("MBOARDS.DAT>") != std::string::npos;
+    const bool status = line.find("STATUS.DAT>") != std::string::npos;
+    if (line.find("pwrite64(") != std::string::npos && (boards || status)) {
+      events.push_back(boards ? "write boards" : "write status");
+    } else if (line.find("fsync(") != std::string::npos) {
+      events.push_back(boards ? "sync boards" : status ? "sync status" : "sync other");
+    } else if (line.find("Conversion completed.") != std::string::npos) {
+      events.push_back("completed");
+    }
+  }
+  const std::vector<std::string> expected = {"write boards", "write boards", "sync boards",
+                                             "write status", "sync status",  "completed"};
+  EXPECT_EQ(events, expected) << ReadFileText(traceFile);
 }
 
 }  // namespace
