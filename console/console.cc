@@ -39,6 +39,7 @@ struct Console {
   bool breakHeld = false;
   // The break's final flush is under way: no more waiting on the terminal.
   bool finalFlush = false;
+  std::uint32_t waits = 0;  // waits for a key not typed yet
 };
 Console console;
 
@@ -149,7 +150,10 @@ std::span<const std::uint8_t> TypedAhead() {
 // type-ahead. False when nothing came in time.
 bool WaitForKeys(int timeoutMs) {
   // The question must be on the screen before its key is waited for.
-  if (timeoutMs != 0) FlushOutput(true);
+  if (timeoutMs != 0) {
+    FlushOutput(true);
+    ++console.waits;
+  }
   if (console.typedFrom != 0) {
     console.typeAhead.erase(
         console.typeAhead.begin(),
@@ -331,8 +335,12 @@ int ReadLine(Text& line) {
   return 0;
 }
 
+std::uint32_t ConsoleWaits() {
+  return console.waits;
+}
+
 void ConsoleFlush() {
-  if (console.open) SendKept(true);
+  if (console.open) FlushOutput(true);
 }
 
 void ConsoleHoldBreak() {

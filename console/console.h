@@ -56,6 +56,11 @@ int ReadLine(Text& line);
 // screen is current meanwhile. A break noted by then is acted on, unless held.
 void ConsoleFlush();
 
+// How often the console has had to wait for a key that had not been typed
+// yet. The board pass asks it around a question: while the operator was
+// being waited for, another node may have changed the board file.
+std::uint32_t ConsoleWaits();
+
 // Between these two a Ctrl-Break, SIGTERM or SIGHUP is noted but not acted
 // on, so that what is under way is finished whole; the next key read or
 // console output after the release acts on it.

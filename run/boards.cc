@@ -3,6 +3,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "platform/dos_errors.h"
 #include "run/dialogue.h"
 #include "run/guard.h"
 #include "store/record_file.h"
@@ -15,6 +16,18 @@ namespace {
 // as it was read, to put back over a write that failed halfway.
 BoardRec Board;
 BoardRec AsRead;
+
+// The board is still in the file: checked only when the operator was waited
+// for at its question, since another node may have cut the file short
+// meanwhile, and a write-back there would make the file longer again with
+// boards nobody made. A board that is gone is a record that cannot be read
+// back, as a short read is.
+int StillInFile(RecordFile& file, std::uint32_t record) {
+  std::uint32_t count = 0;
+  const int result = RecordCount(file, count);
+  if (result != 0) return result;
+  return record < count ? kNoError : kShortRead;
+}
 
 // Writes the board back in place. A write cut short (a full disk) has put
 // only the front of the new record over the old one, which would leave the
@@ -70,9 +83,11 @@ void UpdateBoards(const StatusRec& status, bool oldVersion) {
     AsRead = Board;
     Board = SetUpBoard(Board, index, oldVersion);
     SayLineWith("", StripCodePairs(Title(Board)), " #" + std::string(NumberText(index).View()));
+    const std::uint32_t waitsBefore = ConsoleWaits();
     InputLine = UpperText(AskWithDefault("QWK Board Name (10 chars) [", QwkName(Board)));
     if (!InputLine.Empty()) SetQwkName(Board, InputLine);
     LineEnd();
+    if (ConsoleWaits() != waitsBefore) Guard(StillInFile(file, record));
     Guard(Seek(file, record));
     Guard(WriteBack(file, record));
   }

@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <sstream>
+
 #include "tests/harness/board_site.h"
 
 namespace qwk::test {
@@ -266,6 +268,101 @@ TEST(BoardPassTest, CtrlCInThePassKeepsTheBoardsBeforeAndTouchesTheRest) {
   PutText(expected[1], at::kQwkName, "SECOND");
   EXPECT_EQ(site.Boards(), Concat(expected));
   EXPECT_EQ(site.Status(), status);
+}
+
+// Another node cuts MBOARDS.DAT short while the operator is at a board's
+// question: the write-back would make the file long again, with all-zero
+// boards nobody made in between. The pass checks after a wait that the board
+// is still in the file, and ends as a short read does, writing nothing.
+TEST(BoardPassTest, ABoardCutFromTheFileDuringItsQuestionIsNotWrittenBack) {
+  struct Case {
+    const char* name;
+    std::uint32_t askedBoard;
+    off_t cutTo;
+    bool written;  // the asked board still lies in the file
+  };
+  const Case cases[] = {
+      {"to two boards at board 5", 5, 2 * kBoardSize, false},
+      {"into board 5 itself", 5, 5 * kBoardSize + 200, false},
+      {"behind board 3, asked at board 3", 3, 4 * kBoardSize, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BoardSite site;
+    site.WriteStatus(MakeStatus("2.6F"));
+    std::vector<Bytes> boards;
+    for (std::uint32_t i = 0; i < 6; ++i) boards.push_back(MakeBoard("Board", "", 0, "", 40 + i));
+    site.WriteBoards(boards);
+    Operator op(site.Options());
+    StartBoardPass(op);
+    for (std::uint32_t i = 0; i < c.askedBoard; ++i) op.Answer(kBoardNamePrompt, "");
+    ASSERT_TRUE(
+        op.WaitFor(std::string(kBoardNamePrompt) + "QWK00" + std::to_string(c.askedBoard) + "]: "));
+    ASSERT_EQ(::truncate(site.BoardsPath().c_str(), c.cutTo), 0);
+    const Bytes cut = site.Boards();
+    op.Session().Type("newname\r");
+    // Either way the pass ends at a board no longer there: the asked one, or
+    // the next, which can no longer be read.
+    EXPECT_EQ(op.Finish(), 100) << op.Screen();
+    EXPECT_TRUE(HasRuntimeErrorReport(op.Screen(), 100)) << op.Screen();
+    Bytes expected = cut;
+    if (c.written) {
+      Bytes board(cut.begin() + c.askedBoard * kBoardSize,
+                  cut.begin() + (c.askedBoard + 1) * kBoardSize);
+      PutWord(board, at::kQwkConference, static_cast<std::uint16_t>(c.askedBoard));
+      PutText(board, at::kQwkName, "NEWNAME");
+      std::copy(board.begin(), board.end(), expected.begin() + c.askedBoard * kBoardSize);
+    }
+    EXPECT_EQ(site.Boards(), expected) << "no board made, none but the asked one written";
+  }
+}
+
+// With every answer typed ahead the operator is never waited for, and a
+// board costs its read and its write-back alone: no host call is added to
+// look at the file between them.
+TEST(BoardPassTest, AnswersTypedAheadCostNoCallBetweenReadAndWriteBack) {
+  const std::string strace = "/usr/bin/strace";
+  if (::access(strace.c_str(), X_OK) != 0) GTEST_SKIP() << "strace is not installed";
+  constexpr std::uint32_t kCount = 20;
+  BoardSite site;
+  site.WriteStatus(MakeStatus("2.6F"));
+  std::vector<Bytes> boards;
+  for (std::uint32_t i = 0; i < kCount; ++i) boards.push_back(MakeBoard("Board", "", 0, "", i));
+  site.WriteBoards(boards);
+  TempDir traceDir;
+  const std::string traceFile = traceDir / "trace";
+  PtyOptions options = site.Options();
+  options.program = strace;
+  options.args = {"-f", "-qq", "-y", "-o", traceFile, QWKCONV_BINARY};
+  options.env["ASAN_OPTIONS"] = "detect_leaks=0";
+  PtySession session;
+  ASSERT_TRUE(session.Start(options));
+  // Y, the five settings kept, Y, and every board's Enter, before the run
+  // reads its first key.
+  session.Type("Y\r\r\r\r\rY" + std::string(kCount, '\r'));
+  EXPECT_EQ(session.Wait(), 0) << session.Screen();
+  std::istringstream trace(ReadFileText(traceFile));
+  std::vector<std::string> calls;
+  bool inPass = false;
+  for (std::string line; std::getline(trace, line);) {
+    const bool onBoards = line.find("MBOARDS.DAT>") != std::string::npos;
+    if (line.starts_with("fsync(") || line.find(" fsync(") != std::string::npos) break;
+    if (onBoards && line.find("pread64(") != std::string::npos) inPass = true;
+    if (!inPass) continue;
+    const std::size_t paren = line.find('(');
+    std::string call = line.substr(0, paren);
+    call = call.substr(call.rfind(' ') + 1);
+    calls.push_back(call + (onBoards ? " boards" : ""));
+  }
+  // What follows the last write-back (the screen sent before the sync) is
+  // no longer the boards'.
+  while (!calls.empty() && calls.back() != "pwrite64 boards") calls.pop_back();
+  std::vector<std::string> expected;
+  for (std::uint32_t i = 0; i < kCount; ++i) {
+    expected.push_back("pread64 boards");
+    expected.push_back("pwrite64 boards");
+  }
+  EXPECT_EQ(calls, expected) << ReadFileText(traceFile);
 }
 
 TEST(BoardPassTest, BoardsBehindTheFirst65536AreLeftAsTheyAre) {
