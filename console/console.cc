@@ -360,8 +360,22 @@ void ConsoleStop() {
   console = Console{};
 }
 
+namespace {
+EndingNote endingNote = nullptr;
+}  // namespace
+
+void ConsoleSetEndingNote(EndingNote note) {
+  endingNote = note;
+}
+
 [[noreturn]] void ConsoleExit(int code) {
   ConsoleStop();
+  if (endingNote != nullptr) {
+    // Said once: a note that itself ends the process ends it plainly.
+    const EndingNote note = endingNote;
+    endingNote = nullptr;
+    note(code);
+  }
   ExitProcess(code);
 }
 

@@ -71,7 +71,14 @@ void ConsoleReleaseBreak();
 // closes the console files. Safe to call more than once.
 void ConsoleStop();
 
-// Restores the terminal and ends the process with the exit code.
+// Restores the terminal and ends the process with the exit code, after the
+// ending note, when one is set, has had its say.
 [[noreturn]] void ConsoleExit(int code);
+
+// What the program adds on standard error about the way the process ends,
+// called by ConsoleExit once the terminal is handed back; the break's end
+// (255) comes through it too.
+using EndingNote = void (*)(int code);
+void ConsoleSetEndingNote(EndingNote note);
 
 }  // namespace qwk

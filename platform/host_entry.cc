@@ -67,6 +67,17 @@ bool IsHostDirectory(const std::string& path) {
   return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+HostEntryFacts InspectHostEntry(const std::string& path) {
+  struct stat info;
+  if (::stat(path.c_str(), &info) != 0) return {};
+  if (S_ISDIR(info.st_mode)) return {HostEntryType::kDirectory, 0};
+  if (S_ISFIFO(info.st_mode)) return {HostEntryType::kFifo, 0};
+  if (S_ISSOCK(info.st_mode)) return {HostEntryType::kSocket, 0};
+  if (S_ISREG(info.st_mode))
+    return {HostEntryType::kFile, static_cast<std::uint64_t>(info.st_size)};
+  return {HostEntryType::kDevice, 0};
+}
+
 int HostAttributes(const std::string& path, std::uint16_t& attributes) {
   attributes = 0;
   struct stat info;

@@ -22,6 +22,15 @@ int FindHostEntry(const std::string& directory, std::string_view dosName, std::s
 
 bool IsHostDirectory(const std::string& path);
 
+// What a host path names, links followed, for a message that says why a
+// file could not be used.
+enum class HostEntryType : std::uint8_t { kMissing, kFile, kDirectory, kFifo, kSocket, kDevice };
+struct HostEntryFacts {
+  HostEntryType type = HostEntryType::kMissing;
+  std::uint64_t size = 0;  // of an ordinary file
+};
+HostEntryFacts InspectHostEntry(const std::string& path);
+
 // The DOS attribute word of an existing host entry: the directory bit for a
 // directory, the read-only bit for a file that has no write permission bit at
 // all or that this process may not write (the superuser included, as on DOS).

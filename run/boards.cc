@@ -5,6 +5,7 @@
 #include "console/console.h"
 #include "platform/dos_errors.h"
 #include "run/dialogue.h"
+#include "run/ending.h"
 #include "run/guard.h"
 #include "store/record_file.h"
 #include "util/text.h"
@@ -37,6 +38,14 @@ int WriteBack(RecordFile& file, std::uint32_t record) {
   const int written = Write(file, Board.bytes);
   if (written != 0 && Seek(file, record) == 0) Write(file, AsRead.bytes);
   return written;
+}
+
+// A guarded operation on the board file, named for the line that explains
+// its failure.
+void GuardStep(BoardStep step, int error, CallSite where = CallSite::current()) {
+  Ending.step = step;
+  Guard(error, where);
+  Ending.step = BoardStep::kNone;
 }
 
 }  // namespace
@@ -72,14 +81,16 @@ void UpdateBoards(const StatusRec& status, bool oldVersion) {
   LineEnd();
 
   RecordFile file;
-  Guard(Open(file, BoardFileName(status), kBoardRecSize));
+  GuardStep(BoardStep::kOpen, Open(file, BoardFileName(status), kBoardRecSize));
   std::uint32_t count = 0;
-  Guard(RecordCount(file, count));
+  GuardStep(BoardStep::kCount, RecordCount(file, count));
   const std::uint32_t visited = count < kMaxBoards ? count : kMaxBoards;
+  Ending.boardCount = visited;
   for (std::uint32_t record = 0; record < visited; ++record) {
     const auto index = static_cast<std::uint16_t>(record);
-    Guard(Seek(file, record));
-    Guard(Read(file, Board.bytes));
+    Ending.board = record;
+    GuardStep(BoardStep::kRead, Seek(file, record));
+    GuardStep(BoardStep::kRead, Read(file, Board.bytes));
     AsRead = Board;
     Board = SetUpBoard(Board, index, oldVersion);
     SayLineWith("", StripCodePairs(Title(Board)), " #" + std::string(NumberText(index).View()));
@@ -87,15 +98,16 @@ void UpdateBoards(const StatusRec& status, bool oldVersion) {
     InputLine = UpperText(AskWithDefault("QWK Board Name (10 chars) [", QwkName(Board)));
     if (!InputLine.Empty()) SetQwkName(Board, InputLine);
     LineEnd();
-    if (ConsoleWaits() != waitsBefore) Guard(StillInFile(file, record));
-    Guard(Seek(file, record));
-    Guard(WriteBack(file, record));
+    if (ConsoleWaits() != waitsBefore) GuardStep(BoardStep::kStillThere, StillInFile(file, record));
+    GuardStep(BoardStep::kWrite, Seek(file, record));
+    GuardStep(BoardStep::kWrite, WriteBack(file, record));
+    Ending.boardsWritten = record + 1;
   }
   // The boards are on the disk before STATUS.DAT can say they are converted;
   // the screen is current while the disk works.
   ConsoleFlush();
-  Guard(Commit(file));
-  Guard(Close(file));
+  GuardStep(BoardStep::kSync, Commit(file));
+  GuardStep(BoardStep::kClose, Close(file));
   if (count > visited) {
     // Conference numbers are 16 bits: the boards behind the first 65,536 have
     // none to take, so they are left exactly as they were.

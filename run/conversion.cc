@@ -7,6 +7,7 @@
 #include "platform/host_names.h"
 #include "run/boards.h"
 #include "run/dialogue.h"
+#include "run/ending.h"
 #include "run/settings.h"
 #include "store/record_file.h"
 #include "util/text.h"
@@ -74,6 +75,7 @@ void ShowIntroduction() {
 }  // namespace
 
 void RunConversion() {
+  ExplainFailingEnds();
   ClearScreen();
   TextColor(kDialogueColour);
   ShowFoundDrive();
@@ -88,10 +90,13 @@ void RunConversion() {
 
   LineEnd();
   SayLine("[> Reading STATUS.DAT configuration.");
-  if (!LoadStatus(Status)) {
+  Ending.stage = RunStage::kLoad;
+  if (!LoadStatus(Status, &Ending.loadError)) {
     SayLine("File \"STATUS.DAT\" not found.");
     ConsoleExit(kStatusNotFoundExit);
   }
+  Ending.versionTag = VersionTag(Status);
+  Ending.stage = RunStage::kNetwork;
   if (!CheckNetwork(Status, NetworkStatusLine)) {
     SayLine("Unable to initialize network.");
     ConsoleExit(kNetworkExit);
@@ -99,14 +104,20 @@ void RunConversion() {
   // From here on every record file opens under the mode the sharing probe chose.
   OpenMode = WriteShareMode;
   OldVersion = IsOldVersion(VersionTag(Status));
+  Ending.oldVersion = OldVersion;
 
+  Ending.stage = RunStage::kSettings;
   PromptSystemSettings(Status, OldVersion);
+  Ending.stage = RunStage::kBoardQuestion;
 
   LineEnd();
   LineEnd();
   SayLine("Multi-user systems need only update QWK message board fields once.");
   LineEnd();
-  if (AskYesNo("Update QWK message board fields (Y/N) ? ") == 'Y') UpdateBoards(Status, OldVersion);
+  if (AskYesNo("Update QWK message board fields (Y/N) ? ") == 'Y') {
+    Ending.stage = RunStage::kBoards;
+    UpdateBoards(Status, OldVersion);
+  }
 
   SetVersionTag(Status, Text(kConvertedVersion));
   LineEnd();
@@ -116,6 +127,7 @@ void RunConversion() {
   ConsoleHoldBreak();
   // The screen is current while the disk syncs the record.
   ConsoleFlush();
+  Ending.stage = RunStage::kSave;
   int saveError = 0;
   if (!SaveStatus(Status, &saveError)) {
     // A save that did not happen is not a completed conversion: the operator
@@ -123,6 +135,7 @@ void RunConversion() {
     SayLine("Error saving STATUS.DAT");
     ConsoleExit(saveError);
   }
+  Ending.saved = true;
   ConsoleReleaseBreak();
   LineEnd();
   SayLine("Conversion completed.");

@@ -7,8 +7,8 @@
 
 #include <string_view>
 
-#include "util/call_site.h"
 #include "base/short_string.h"
+#include "util/call_site.h"
 
 namespace qwk {
 

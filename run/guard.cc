@@ -36,7 +36,7 @@ void Guard(int error, CallSite where) {
   // terminal that is back in the state the operator had.
   ConsoleStop();
   WriteStandardOutput(RuntimeErrorReport(error, LocationOf(where)));
-  ExitProcess(error);
+  ConsoleExit(error);
 }
 
 }  // namespace qwk

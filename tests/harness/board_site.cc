@@ -86,7 +86,12 @@ PtyOptions BoardSite::Options() const {
   options.program = QWKCONV_BINARY;
   options.workingDirectory = Bbs();
   options.env["QWKCONV_DRIVES"] = "C=" + root_;
+  options.standardErrorFile = errors_ / "stderr";
   return options;
+}
+
+std::string BoardSite::Errors() const {
+  return ReadFileText(errors_ / "stderr");
 }
 
 std::string FreshTerminalModes() {

@@ -39,11 +39,15 @@ class BoardSite {
   void WriteBoards(const std::vector<Bytes>& boards, const Bytes& tail = {}) const;
   Bytes Status() const { return ReadFileBytes(StatusPath()); }
   Bytes Boards() const { return ReadFileBytes(BoardsPath()); }
-  // qwkconv in C:\BBS, drive C: on Root().
+  // qwkconv in C:\BBS, drive C: on Root(), its standard error apart from
+  // the screen, so the screen is the console's alone.
   PtyOptions Options() const;
+  // What the runs of Options() wrote to standard error, the last one's.
+  std::string Errors() const;
 
  private:
   TempDir dir_;
+  TempDir errors_;
   std::string root_;
 };
 

@@ -336,7 +336,10 @@ struct RunPipes {
 
 }  // namespace
 
-ProcessResult RunWithoutTerminal(const PtyOptions& options, std::string_view input) {
+ProcessResult RunWithoutTerminal(const PtyOptions& given, std::string_view input) {
+  // Standard error is collected here, wherever the options would send it.
+  PtyOptions options = given;
+  options.standardErrorFile.clear();
   ProcessResult result;
   const ExecArguments exec = BuildExec(options);
   RunPipes pipes;

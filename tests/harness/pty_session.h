@@ -83,7 +83,7 @@ struct ProcessResult {
 };
 
 // Runs a program with no controlling terminal (a new session, pipes for the
-// standard files) and collects its output.
+// standard files) and collects its output and its standard error.
 ProcessResult RunWithoutTerminal(const PtyOptions& options, std::string_view input = {});
 
 }  // namespace qwk::test

@@ -305,7 +305,10 @@ TEST(ConversionRunTest, WithoutATerminalTheFirstWriteFailsWith105) {
   site.WriteStatus(MakeStatus("2.6E"));
   const ProcessResult result = RunWithoutTerminal(site.Options());
   EXPECT_EQ(result.exitCode, 105);
-  EXPECT_EQ(result.standardError, "qwkconv: no terminal: it asks its questions on /dev/tty\n");
+  EXPECT_EQ(result.standardError,
+            "qwkconv: no terminal: it asks its questions on /dev/tty\n"
+            "qwkconv: the console failed: file not open for output (error 105); nothing was "
+            "written\n");
   EXPECT_EQ(result.standardOutput.rfind("Runtime error 105 at ", 0), 0u) << result.standardOutput;
   EXPECT_EQ(result.standardOutput.substr(result.standardOutput.size() - 3), ".\r\n");
   EXPECT_EQ(result.standardOutput.size(),

@@ -137,7 +137,9 @@ TEST(FirstRunTest, NothingFoundIsTheWorkingDirectoryAndSaysWhy) {
     EXPECT_EQ(result.exitCode, 105);
     EXPECT_EQ(result.standardError,
               Notice(board.Board(), c.reason) +
-                  "qwkconv: no terminal: it asks its questions on /dev/tty\n");
+                  "qwkconv: no terminal: it asks its questions on /dev/tty\n"
+                  "qwkconv: the console failed: file not open for output (error 105); nothing "
+                  "was written\n");
     EXPECT_EQ(ReadFileBytes(board.Board() + "/STATUS.DAT"), board.Status());
   }
   // No STATUS.DAT at all: drive C: is the directory, and the run says the file is not found.
