@@ -49,15 +49,18 @@ void AskPacketId(StatusRec& status) {
 }
 
 void AskPacketDirectory(StatusRec& status) {
-  bool attemptFailed = false;
+  // An empty answer keeps the directory held before the question; only
+  // without one does it name the current directory. Once an attempt has
+  // failed, Enter stores what the brackets then offer: the directory held
+  // before, when it exists, else the current directory, which exists, so the
+  // question can always be left. The failed path is never offered.
+  const Text held = TrimBlanks(QwkPacketDir(status));
+  Text offered = QwkPacketDir(status);
+  Text enter = held;
   for (;;) {
     LineEnd();
-    Text answer = AskWithDefault("QWK Packet directory [", QwkPacketDir(status));
-    // An empty answer keeps the directory the operator gave before; only
-    // without one does it name the current directory. Once an attempt has
-    // failed, the stored directory is that attempt, and Enter names the
-    // current directory again, which exists, so the question can be left.
-    if (answer.Empty() && !attemptFailed) answer = TrimBlanks(QwkPacketDir(status));
+    Text answer = AskWithDefault("QWK Packet directory [", offered);
+    if (answer.Empty()) answer = enter;
     InputLine = ExpandPath(WithTrailingBackslash(UpperText(answer)));
     if (InputLine.Length() > status_field::kQwkPacketDirCapacity) {
       // Storing the first characters only would point the board at a
@@ -76,7 +79,8 @@ void AskPacketDirectory(StatusRec& status) {
       LineEnd();
     }
     if (DirectoryExists(InputLine)) return;
-    attemptFailed = true;
+    enter = !held.Empty() && DirectoryExists(held) ? held : ExpandPath(WithTrailingBackslash(""));
+    offered = enter;
   }
 }
 

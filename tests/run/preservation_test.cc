@@ -427,9 +427,14 @@ class Model {
   void AskDirectory() {
     if (old_) Status()[at::kQwkPacketDir] = 0;
     bool emptyAllowed = storedDirectoryUsable_ || old_;
-    bool attemptFailed = false;
+    // What Enter stores and the brackets offer: the directory held before
+    // the question, and once an attempt has failed, that directory when it
+    // exists, else the current one. Only C:\ and C:\BBS exist before the
+    // question.
+    const std::string held = Trim(Field(Status(), at::kQwkPacketDir, kStatusSize));
+    std::string offered = Field(Status(), at::kQwkPacketDir, kStatusSize);
+    std::string enter = held;
     for (;;) {
-      const std::string stored = Field(Status(), at::kQwkPacketDir, kStatusSize);
       std::string answer;
       std::size_t kind = random_.Below(5);
       if (kind == 0 && !emptyAllowed) kind = 1;
@@ -457,11 +462,8 @@ class Model {
           break;
       }
       answer = Padded(random_, answer);
-      Type(Prompt(kPacketDirPrompt, stored), Keys(answer) + "\r");
-      // Enter keeps the stored directory until an attempt has failed, then
-      // names the current one.
-      const std::string expanded =
-          Expand(Trim(answer).empty() ? (attemptFailed ? "" : stored) : answer);
+      Type(Prompt(kPacketDirPrompt, offered), Keys(answer) + "\r");
+      const std::string expanded = Expand(Trim(answer).empty() ? enter : answer);
       if (expanded.size() > capacity::kQwkPacketDir) {
         Say("directory too long");
         Wait("Directory \"" + expanded + "\" is longer than 40 characters.\n");
@@ -471,8 +473,10 @@ class Model {
       if (expanded.starts_with("C:\\BBS\\AFILE\\")) {
         Say("directory through a file");
         Wait("Unable to create directory \"" + expanded + "\"\n");
-        attemptFailed = true;
-        emptyAllowed = true;  // it names the current directory now
+        const std::string heldExpanded = held.empty() ? "" : Expand(held);
+        enter = heldExpanded == "C:\\" || heldExpanded == "C:\\BBS\\" ? held : Expand("");
+        offered = enter;
+        emptyAllowed = true;  // it names a directory that exists now
         continue;
       }
       scenario_.hostDirectories.push_back(expanded);

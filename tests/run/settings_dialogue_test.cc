@@ -115,8 +115,8 @@ TEST(SettingsDialogueTest, DirectoryThatCannotBeMadeIsAskedAgain) {
   Confirm(op);
   KeepCityAndId(op);
   op.Answer("QWK Packet directory [C:\\BBS\\QWK\\]: ", "notadir\\qwk");
-  // The failed path is stored already, so it is the next default.
-  op.Answer("QWK Packet directory [C:\\BBS\\NOTADIR\\QWK\\]: ", "..\\qwk");
+  // The stored C:\BBS\QWK\ does not exist, so the current directory is offered.
+  op.Answer("QWK Packet directory [C:\\BBS\\]: ", "..\\qwk");
   KeepLimits(op);
   FinishWithoutBoards(op);
   EXPECT_NE(SettingsPart(op.Screen())
@@ -125,7 +125,7 @@ TEST(SettingsDialogueTest, DirectoryThatCannotBeMadeIsAskedAgain) {
                       "Unable to create directory \"C:\\BBS\\NOTADIR\\QWK\\\"\n"
                       "\n"
                       "\n"
-                      "QWK Packet directory [C:\\BBS\\NOTADIR\\QWK\\]: ..\\qwk\n"
+                      "QWK Packet directory [C:\\BBS\\]: ..\\qwk\n"
                       "\n"
                       "\n"
                       "Maximum"),
@@ -135,46 +135,57 @@ TEST(SettingsDialogueTest, DirectoryThatCannotBeMadeIsAskedAgain) {
   EXPECT_TRUE(IsHostDirectory(site.Root() + "/QWK"));
 }
 
-// Enter keeps the stored directory only until an attempt has failed; then it
-// names the current directory, so a stored directory that cannot be made
-// never holds the operator at the question.
-TEST(SettingsDialogueTest, AfterAFailedAttemptEnterStoresTheCurrentDirectory) {
+// After a failed attempt the brackets offer what Enter stores: the directory
+// held before the question when it exists, else the current directory, never
+// the path that failed; so a stored directory that cannot be made never holds
+// the operator at the question, and a good one is not thrown away.
+TEST(SettingsDialogueTest, AfterAFailedAttemptTheBracketsShowWhatEnterStores) {
   struct Case {
     const char* name;
-    const char* stored;
+    const char* version;
+    const char* stored;       // code page 437
+    const char* storedShown;  // as the brackets show it
+    const char* madeOnHost;   // "" none
     const char* firstAnswer;
+    const char* offered;  // the brackets of the repeated question
+    const char* kept;     // what Enter stores then
   };
   const Case cases[] = {
-      {"typed on a drive that is not there", "C:\\BBS\\QWK\\", "D:\\QWK"},
-      {"stored on a drive that is not there", "D:\\QWK\\", ""},
+      {"a stored directory that exists is kept", "2.6F", "C:\\BBS\\CAF\x90\\",
+       "C:\\BBS\\CAF\u00c9\\", "CAF\u00c9", "C:\\BBS\\STATUS.DAT\\QWK", "C:\\BBS\\CAF\u00c9\\",
+       "C:\\BBS\\CAF\x90\\"},
+      {"nothing stored gives the current directory", "2.6E", "C:\\BBS\\QWK\\", "", "QWK",
+       "C:\\BBS\\STATUS.DAT\\QWK", "C:\\BBS\\", "C:\\BBS\\"},
+      {"typed on a drive that is not there", "2.6F", "C:\\BBS\\QWK\\", "C:\\BBS\\QWK\\", "",
+       "D:\\QWK", "C:\\BBS\\", "C:\\BBS\\"},
+      {"stored on a drive that is not there", "2.6F", "D:\\QWK\\", "D:\\QWK\\", "", "", "C:\\BBS\\",
+       "C:\\BBS\\"},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     BoardSite site;
-    Bytes status = MakeStatus("2.6F");
+    Bytes status = MakeStatus(c.version);
     PutText(status, at::kQwkPacketDir, c.stored);
     site.WriteStatus(status);
+    if (*c.madeOnHost != '\0') {
+      ASSERT_TRUE(MakeHostDirectory(site.Bbs() + "/" + c.madeOnHost));
+    }
     Operator op(site.Options());
     Confirm(op);
-    KeepCityAndId(op);
-    op.Answer(std::string(kPacketDirPrompt) + c.stored + "]: ", c.firstAnswer);
-    op.Answer("QWK Packet directory [D:\\QWK\\]: ", "");
+    op.Answer(kCityPrompt, "");
+    op.Answer(kPacketIdPrompt, "BOARD");
+    op.Answer(std::string(kPacketDirPrompt) + c.storedShown + "]: ", c.firstAnswer);
+    const std::string repeated = std::string(kPacketDirPrompt) + c.offered + "]: ";
+    op.Answer(repeated, "");
     KeepLimits(op);
     FinishWithoutBoards(op);
     EXPECT_NE(SettingsPart(op.Screen())
-                  .find(std::string("]: ") + c.firstAnswer +
-                        "\n"
-                        "\n"
-                        "Unable to create directory \"D:\\QWK\\\"\n"
-                        "\n"
-                        "\n"
-                        "QWK Packet directory [D:\\QWK\\]: \n"
-                        "\n"
-                        "\n"
-                        "Maximum"),
+                  .find(std::string("]: ") + c.firstAnswer + "\n\nUnable to create directory \""),
               std::string::npos)
-        << c.name << "\n"
         << op.Screen();
-    EXPECT_EQ(GetText(site.Status(), at::kQwkPacketDir), "C:\\BBS\\") << c.name;
+    EXPECT_NE(SettingsPart(op.Screen()).find(repeated + "\n\n\nMaximum"), std::string::npos)
+        << op.Screen();
+    EXPECT_EQ(GetText(site.Status(), at::kQwkPacketDir), c.kept);
   }
 }
 
@@ -416,7 +427,7 @@ TEST(SettingsDialogueTest, AnswersAreStoredAsTheFieldsHoldThem) {
             "Llanfairpwllgwyngyll, Isle of Anglesey, Wales");          // cut to 32
   op.Answer("BBS QWK Packet Filename ID (8 chars) [SPRING]: ", "ab");  // shorter: bytes behind kept
   op.Answer(kPacketDirPrompt, "d:");  // drive D is not there: cannot be made
-  op.Answer("QWK Packet directory [D:\\]: ", "\\");
+  op.Answer("QWK Packet directory [C:\\BBS\\]: ", "\\");
   KeepLimits(op);
   FinishWithoutBoards(op);
   EXPECT_NE(op.Screen().find("Unable to create directory \"D:\\\""), std::string::npos);
