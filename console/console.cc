@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <csignal>
 #include <cstdlib>
 #include <span>
 #include <vector>
@@ -345,10 +346,25 @@ void ConsoleFlush() {
 
 void ConsoleHoldBreak() {
   console.breakHeld = true;
+  TerminalHoldSignals();
 }
 
 void ConsoleReleaseBreak() {
   console.breakHeld = false;
+  TerminalReleaseSignals();
+}
+
+int ConsoleHeldSignal() {
+  if (const int held = TerminalHeldSignal(); held != 0) return held;
+  switch (PendingBreak()) {
+    case BreakKind::kHangup:
+      return SIGHUP;
+    case BreakKind::kInterrupt:
+      return SIGINT;
+    case BreakKind::kNone:
+      break;
+  }
+  return 0;
 }
 
 void ConsoleStop() {

@@ -61,11 +61,18 @@ void ConsoleFlush();
 // being waited for, another node may have changed the board file.
 std::uint32_t ConsoleWaits();
 
-// Between these two a Ctrl-Break, SIGTERM or SIGHUP is noted but not acted
-// on, so that what is under way is finished whole; the next key read or
-// console output after the release acts on it.
+// From the first write of a record until it is whole or put back: between
+// these two a Ctrl-Break, SIGTERM or SIGHUP is noted but not acted on, and
+// so is every other signal that would end or stop the process, so that the
+// record is never left torn. The release lets what was noted take effect: an
+// ending or stopping signal at once, a break at the next key read or console
+// output. A run that ends without the release, after a failed write, ends
+// with the write's own code.
 void ConsoleHoldBreak();
 void ConsoleReleaseBreak();
+// The signal that came while held and has not been acted on (SIGINT for
+// Ctrl-Break), 0 when none; a failing end can say that it came as well.
+int ConsoleHeldSignal();
 
 // Flushes the output buffer, restores the terminal's modes and attributes and
 // closes the console files. Safe to call more than once.

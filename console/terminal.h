@@ -72,6 +72,18 @@ void TerminalPrepareFinalFlush();
 
 BreakKind PendingBreak();
 
+// From the first write of a record until it is whole or put back: every
+// signal that would end or stop the process is only noted, the break
+// signals as always, the others by the terminal. Release lets what was noted
+// take effect at once (an ending signal ends the process, a stop stops it);
+// a process that ends without the release, as after a failed write, ends
+// with its own code instead. Neither makes a host call.
+void TerminalHoldSignals();
+void TerminalReleaseSignals();
+// The signal held back and not acted on, 0 when none: a failing end can say
+// that one came as well.
+int TerminalHeldSignal();
+
 // The attribute sequence of the colour the console set last, sent again when
 // the process goes on after a stop.
 void TerminalNoteColour(std::string_view sequence);

@@ -58,11 +58,11 @@ OpenTerminal terminal;
 
 struct BreakWatch {
   bool watching = false;
+  // The handlers stay for the whole process once set: putting the old ones
+  // back on the way out would cost a host call a signal for nothing.
+  bool handlersSet = false;
   int wakeRead = -1;
   int wakeWrite = -1;
-  // What every signal the console took over had before.
-  std::array<struct sigaction, NSIG> old{};
-  std::array<bool, NSIG> replaced{};
 };
 BreakWatch watch;
 
@@ -70,11 +70,24 @@ volatile std::sig_atomic_t interruptSeen = 0;
 volatile std::sig_atomic_t hangupSeen = 0;
 volatile std::sig_atomic_t continued = 0;
 
-// The signals whose default ends the process. Each would leave the terminal
-// raw, so the console restores it first and then lets the signal end the
-// process as it would have, for the same status.
-constexpr int kEndingSignals[] = {SIGQUIT,   SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE, SIGPOLL,   SIGPROF,
-                                  SIGVTALRM, SIGXCPU, SIGXFSZ, SIGSYS,  SIGTRAP, SIGSTKFLT, SIGPWR};
+// While a record is being written, a signal that would end or stop the
+// process is only noted here, so the record is never left half written; it
+// takes effect once the record is whole or put back.
+volatile std::sig_atomic_t signalsHeld = 0;
+volatile std::sig_atomic_t heldEnding = 0;  // the first ending signal noted while held
+volatile std::sig_atomic_t heldStop = 0;    // a stop noted while held
+
+// The signals whose default ends the process, of those that anybody sends to
+// a dialogue. Each would leave the terminal raw, so the console restores it
+// first and then lets the signal end the process as it would have, for the
+// same status. The realtime signals are not among them: like SIGKILL they
+// end the run where it stands, which the next run repairs.
+constexpr int kEndingSignals[] = {SIGQUIT, SIGUSR1,   SIGUSR2, SIGALRM, SIGPIPE, SIGPOLL,
+                                  SIGPROF, SIGVTALRM, SIGXCPU, SIGSYS,  SIGTRAP};
+// The signals that stop the process from the terminal or from another
+// process; each is blocked while another's handler runs, since handing the
+// terminal back is itself a terminal operation.
+constexpr int kStopSignals[] = {SIGTSTP, SIGTTIN, SIGTTOU};
 // The signals of a fault in the program. In the sanitizer build the
 // sanitizers catch these themselves, to report the fault.
 constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
@@ -160,10 +173,28 @@ void FlushOutputBuffer() {
   }
 }
 
-void EndBySignal(int signal) {
+void EndNow(int signal) {
   FlushOutputBuffer();
   TerminalRestore();
   Redeliver(signal);
+}
+
+void EndBySignal(int signal) {
+  if (signalsHeld != 0) {
+    if (heldEnding == 0) heldEnding = signal;
+    return;
+  }
+  EndNow(signal);
+}
+
+// A crash signal is held only when another process sent it: one the program
+// raised by a fault would come straight back from the faulting instruction.
+void EndByCrash(int signal, siginfo_t* info, void*) {
+  if (signalsHeld != 0 && (info->si_code == SI_USER || info->si_code == SI_QUEUE)) {
+    if (heldEnding == 0) heldEnding = signal;
+    return;
+  }
+  EndNow(signal);
 }
 
 void SetColourAgain() {
@@ -180,6 +211,10 @@ void NoteContinue(int) {
 }
 
 void StopAndGoOn(int signal) {
+  if (signalsHeld != 0) {
+    heldStop = signal;
+    return;
+  }
   const int savedErrno = errno;
   const bool wasHolding = savedModes.holding;
   TerminalRestore();
@@ -191,6 +226,7 @@ void StopAndGoOn(int signal) {
   struct sigaction again {};
   again.sa_handler = StopAndGoOn;
   sigemptyset(&again.sa_mask);
+  for (const int stop : kStopSignals) sigaddset(&again.sa_mask, stop);
   ::sigaction(signal, &again, nullptr);
   if (wasHolding) {
     savedModes.holding = true;
@@ -201,29 +237,39 @@ void StopAndGoOn(int signal) {
   errno = savedErrno;
 }
 
-// Takes the signal over unless the process was started with it ignored:
-// whoever started it asked for that. The break signals are always taken, so
-// that they end the run in order.
+// Takes the signal over, with one host call, unless the process was started
+// with it ignored: whoever started it asked for that, and gets it back. The
+// break signals are always taken, so that they end the run in order.
+void TakeOver(int signal, const struct sigaction& action) {
+  struct sigaction old {};
+  if (::sigaction(signal, &action, &old) != 0) return;
+  if (old.sa_handler == SIG_IGN && action.sa_handler != NoteBreak) {
+    ::sigaction(signal, &old, nullptr);
+  }
+}
+
+// No SA_RESTART: a blocked read or write must come back so the break is
+// acted on.
 void TakeOver(int signal, void (*handler)(int), const sigset_t& mask) {
   struct sigaction action {};
   action.sa_handler = handler;
   action.sa_mask = mask;
-  // No SA_RESTART: a blocked read or write must come back so the break is
-  // acted on.
-  action.sa_flags = 0;
-  struct sigaction& old = watch.old[static_cast<std::size_t>(signal)];
-  if (::sigaction(signal, &action, &old) != 0) return;
-  watch.replaced[static_cast<std::size_t>(signal)] = true;
-  if (old.sa_handler == SIG_IGN && handler != NoteBreak) {
-    ::sigaction(signal, &old, nullptr);
-    watch.replaced[static_cast<std::size_t>(signal)] = false;
-  }
+  TakeOver(signal, action);
+}
+
+void TakeOverCrash(int signal) {
+  struct sigaction action {};
+  action.sa_sigaction = EndByCrash;
+  action.sa_flags = SA_SIGINFO;
+  sigemptyset(&action.sa_mask);
+  TakeOver(signal, action);
 }
 
 // Notes SIGINT, SIGTERM and SIGHUP from now on instead of ending at once; the
 // wait for keys also watches the wake pipe, which becomes readable when one
 // arrives. Every other signal that stops or ends the process hands the
-// terminal back first. False when the watch cannot be set up.
+// terminal back first. A write past the file-size limit is a failed write of
+// the DOS layer, not an end. False when the watch cannot be set up.
 bool WatchBreakSignals() {
   if (watch.watching) return true;
   std::array<int, 2> wake{};
@@ -232,6 +278,8 @@ bool WatchBreakSignals() {
   watch.wakeWrite = wake[1];
   interruptSeen = 0;
   hangupSeen = 0;
+  watch.watching = true;
+  if (watch.handlersSet) return true;
 
   sigset_t breaks;
   sigemptyset(&breaks);
@@ -239,28 +287,35 @@ bool WatchBreakSignals() {
   sigaddset(&breaks, SIGTERM);
   sigaddset(&breaks, SIGHUP);
   for (const int signal : {SIGINT, SIGTERM, SIGHUP}) TakeOver(signal, NoteBreak, breaks);
+  sigset_t stops;
+  sigemptyset(&stops);
+  for (const int signal : kStopSignals) sigaddset(&stops, signal);
+  for (const int signal : kStopSignals) TakeOver(signal, StopAndGoOn, stops);
   sigset_t none;
   sigemptyset(&none);
-  TakeOver(SIGTSTP, StopAndGoOn, none);
   TakeOver(SIGCONT, NoteContinue, none);
   for (const int signal : kEndingSignals) TakeOver(signal, EndBySignal, none);
   if (!kSanitizersReport) {
-    for (const int signal : kCrashSignals) TakeOver(signal, EndBySignal, none);
+    for (const int signal : kCrashSignals) TakeOverCrash(signal);
   }
-  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) TakeOver(signal, EndBySignal, none);
-  watch.watching = true;
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  ::sigaction(SIGXFSZ, &ignore, nullptr);
+  watch.handlersSet = true;
   return true;
 }
 
-// Puts back the handlers that were there before.
+// The wake pipe goes; the handlers stay, and with the terminal handed back
+// they only note a break or let a signal take its course.
 void UnwatchBreakSignals() {
   if (!watch.watching) return;
-  for (std::size_t signal = 1; signal < watch.old.size(); ++signal) {
-    if (watch.replaced[signal]) ::sigaction(static_cast<int>(signal), &watch.old[signal], nullptr);
-  }
+  const int wakeWrite = watch.wakeWrite;
+  // A handler that runs from here on finds no pipe to write to.
+  watch.wakeWrite = -1;
   ::close(watch.wakeRead);
-  ::close(watch.wakeWrite);
-  watch = BreakWatch{};
+  ::close(wakeWrite);
+  watch.wakeRead = -1;
+  watch.watching = false;
 }
 
 bool LocaleIsUtf8() {
@@ -435,6 +490,27 @@ void TerminalNoteColour(std::string_view sequence) {
 
 void TerminalSetOutputBuffer(const OutputBuffer* buffer) {
   outputBuffer = buffer;
+}
+
+void TerminalHoldSignals() {
+  signalsHeld = 1;
+}
+
+void TerminalReleaseSignals() {
+  signalsHeld = 0;
+  // Taken before they act: a signal that comes now acts by itself.
+  if (const int ending = heldEnding; ending != 0) {
+    heldEnding = 0;
+    EndNow(ending);
+  }
+  if (const int stop = heldStop; stop != 0) {
+    heldStop = 0;
+    StopAndGoOn(stop);
+  }
+}
+
+int TerminalHeldSignal() {
+  return heldEnding != 0 ? heldEnding : heldStop;
 }
 
 BreakKind PendingBreak() {

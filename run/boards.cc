@@ -35,8 +35,12 @@ int StillInFile(RecordFile& file, std::uint32_t record) {
 // board half converted: its old bytes go back first, over the same place,
 // and the write's own error is what ends the pass.
 int WriteBack(RecordFile& file, std::uint32_t record) {
+  // No signal can end the run between the two writes. After a failure the
+  // hold stays: the run ends with the write's own code.
+  ConsoleHoldBreak();
   const int written = Write(file, Board.bytes);
   if (written != 0 && Seek(file, record) == 0) Write(file, AsRead.bytes);
+  if (written == 0) ConsoleReleaseBreak();
   return written;
 }
 

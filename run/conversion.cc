@@ -122,8 +122,9 @@ void RunConversion() {
   SetVersionTag(Status, Text(kConvertedVersion));
   LineEnd();
   SayLine("[> Writing STATUS.DAT configuration.");
-  // A break from here on takes effect once the save is over: STATUS.DAT is
-  // then either written whole or its failure reported with its own error.
+  // A break, or any signal that would end or stop the run, takes effect from
+  // here on once the save is over: STATUS.DAT is then either written whole
+  // and synced, or its failure reported with its own error.
   ConsoleHoldBreak();
   // The screen is current while the disk syncs the record.
   ConsoleFlush();

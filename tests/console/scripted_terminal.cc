@@ -27,6 +27,12 @@ void TerminalClose() {
   Scripted.open = false;
 }
 
+void TerminalHoldSignals() {}
+void TerminalReleaseSignals() {}
+int TerminalHeldSignal() {
+  return 0;
+}
+
 bool TerminalShowsUtf8() {
   return Scripted.utf8;
 }

@@ -9,7 +9,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -34,9 +36,10 @@ struct FaultCase {
   bool packetDirectoryAskedTwice = false;
 };
 
-std::string Fault(const char* service, const char* file, int nth, int error, int cut = -1) {
-  char plan[64];
-  std::snprintf(plan, sizeof plan, "%s %s %d %d %d", service, file, nth, error, cut);
+std::string Fault(const char* service, const char* file, int nth, int error, int cut = -1,
+                  int signal = 0) {
+  char plan[80];
+  std::snprintf(plan, sizeof plan, "%s %s %d %d %d %d", service, file, nth, error, cut, signal);
   return plan;
 }
 
@@ -191,6 +194,101 @@ TEST(FaultPlanTest, EveryFailureOfBothFilesEndsTrueAndLeavesThemWhole) {
     for (std::size_t i = c.boardsConverted; i < kBoards; ++i)
       expectedBoards.insert(expectedBoards.end(), site.boards[i].begin(), site.boards[i].end());
     EXPECT_EQ(site.site.Boards(), expectedBoards);
+  }
+}
+
+// What one run of the real qwkconv without a fault leaves of the site.
+struct Converted {
+  Bytes status;
+  Bytes boards;
+};
+
+Converted Uninterrupted() {
+  Site reference;
+  Operator op(reference.Options(""));
+  Drive(op, FaultCase{
+                "reference", {}, static_cast<int>(kBoards), Ending::kCompleted, 0, true, kBoards});
+  EXPECT_EQ(op.Finish(), 0) << op.Screen();
+  return {reference.site.Status(), reference.site.Boards()};
+}
+
+// Runs the real qwkconv again, without a fault, with the same keys: it must
+// finish what the interrupted run left, to the files of one whole run.
+void ExpectRerunCompletes(const Site& site, const Converted& converted) {
+  PtyOptions options = site.site.Options();
+  Operator op(options);
+  Drive(op,
+        FaultCase{"again", {}, static_cast<int>(kBoards), Ending::kCompleted, 0, true, kBoards});
+  EXPECT_EQ(op.Finish(), 0) << op.Screen();
+  EXPECT_EQ(site.site.Status(), converted.status);
+  EXPECT_EQ(site.site.Boards(), converted.boards);
+}
+
+// A write cut short (a file-size limit, a full disk) with a signal that
+// comes at that very write: the record is put back before the signal can
+// act, and the run ends with the write's own error, not the signal's.
+TEST(FaultPlanTest, ACutWriteWithASignalPutsTheRecordBackAndKeepsItsError) {
+  const Converted converted = Uninterrupted();
+  const std::string freshModes = FreshTerminalModes();
+  const int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGALRM, SIGTSTP};
+  for (const int signal : kSignals) {
+    const FaultCase cases[] = {
+        {"board 1 cut between its conference and its name",
+         Fault("write", "MBOARDS.DAT", 2, 0, 480, signal), 2, Ending::kRuntimeError, 101, false, 1},
+        {"STATUS.DAT cut between its tag and its settings",
+         Fault("write", "STATUS.DAT", 1, 0, 1050, signal), kBoards, Ending::kSaveError, 101, false,
+         kBoards},
+    };
+    for (const FaultCase& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + ", " + strsignal(signal));
+      Site site;
+      Operator op(site.Options(c.fault));
+      Drive(op, c);
+      const int exitCode = op.Finish();
+      ExpectEnding(op.Screen(), c, exitCode, 0);
+      EXPECT_EQ(op.Screen().find("^C"), std::string::npos) << op.Screen();
+      EXPECT_EQ(op.Session().TerminalModes(), freshModes);
+      EXPECT_EQ(site.site.Status(), site.status);
+      Bytes expectedBoards(converted.boards.begin(),
+                           converted.boards.begin() + c.boardsConverted * kBoardSize);
+      for (std::size_t i = c.boardsConverted; i < kBoards; ++i)
+        expectedBoards.insert(expectedBoards.end(), site.boards[i].begin(), site.boards[i].end());
+      EXPECT_EQ(site.site.Boards(), expectedBoards);
+      ExpectRerunCompletes(site, converted);
+    }
+  }
+}
+
+// The run killed at each of its host writes in turn, and at each sync, as a
+// power cut or a kill -9 would: a normal run with the same keys afterwards
+// leaves the files of one uninterrupted run, every time.
+TEST(FaultPlanTest, ARunKilledAtAnyWriteIsFinishedByTheNextRun) {
+  const Converted converted = Uninterrupted();
+  // The boards' writes and the save's: one host write a record.
+  constexpr int kWrites = static_cast<int>(kBoards) + 1;
+  std::vector<std::pair<std::string, std::string>> kills;
+  for (int nth = 1; nth <= kWrites; ++nth) {
+    kills.emplace_back("killed after write " + std::to_string(nth),
+                       Fault("write", "*", nth, 0, -1, SIGKILL));
+    kills.emplace_back("killed during write " + std::to_string(nth) + ", half of it written",
+                       Fault("write", "*", nth, 0, 250, SIGKILL));
+  }
+  for (int nth = 1; nth <= 2; ++nth) {
+    kills.emplace_back("killed at sync " + std::to_string(nth),
+                       Fault("commit", "*", nth, 0, -1, SIGKILL));
+  }
+  for (const auto& [name, fault] : kills) {
+    SCOPED_TRACE(name);
+    Site site;
+    {
+      // Every key typed ahead, as Drive would answer: the run ends wherever
+      // the kill finds it, without a question left waiting.
+      Operator op(site.Options(fault));
+      op.Session().Type("Y\r" + std::string(kGivenPacketId) + "\rQWK\r\r\rY" +
+                        std::string(kBoards, '\r'));
+      EXPECT_EQ(op.Finish(), 128 + SIGKILL) << op.Screen();
+    }
+    ExpectRerunCompletes(site, converted);
   }
 }
 

@@ -244,10 +244,11 @@ TEST(WayOutTest, ABreakEndsAReadThatWaitsForever) {
 }
 
 // The signals whose default ends the process end it so still, by the same
-// signal, but with the terminal handed back first.
+// signal, but with the terminal handed back first. The realtime signals are
+// not answered: like SIGKILL they end the run where it stands.
 TEST(WayOutTest, EveryEndingSignalHandsTheTerminalBackAndEndsByItself) {
-  std::vector<int> signals = {SIGQUIT, SIGUSR1, SIGUSR2,   SIGALRM, SIGPIPE,
-                              SIGPROF, SIGPOLL, SIGVTALRM, SIGPWR,  SIGRTMIN + 1};
+  std::vector<int> signals = {SIGQUIT, SIGUSR1,   SIGUSR2, SIGALRM, SIGPIPE, SIGPROF,
+                              SIGPOLL, SIGVTALRM, SIGXCPU, SIGSYS,  SIGTRAP};
 #if !defined(__SANITIZE_ADDRESS__)
   // The sanitizer build leaves the fault signals to the sanitizers' reports.
   signals.insert(signals.end(), {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT});
@@ -265,44 +266,57 @@ TEST(WayOutTest, EveryEndingSignalHandsTheTerminalBackAndEndsByItself) {
     EXPECT_EQ(op.Session().TerminalModes(), freshModes);
     EXPECT_EQ(site.Status(), MakeStatus("2.6E"));
   }
-}
-
-// A stop from another process: the terminal is the operator's while the
-// process is stopped; when it goes on, raw mode and the colour are back and
-// the line being typed goes on where it was.
-TEST(WayOutTest, AStopFromAnotherProcessHandsTheTerminalBackUntilItGoesOn) {
-  const std::string freshModes = FreshTerminalModes();
   BoardSite site;
   WriteBoard(site);
-  ASSERT_TRUE(MakeHostDirectory(site.Bbs() + "/QWK"));
   Operator op(site.Options());
   op.Press("(Y/N) ? ", "Y");
-  op.Press("Board City, State [", "Spring");
-  ASSERT_TRUE(op.WaitFor("Spring"));
-  const std::string rawModes = op.Session().TerminalModes();
-  ASSERT_NE(rawModes, freshModes);
+  ASSERT_TRUE(op.WaitFor("Board City, State ["));
+  op.Session().Signal(SIGRTMIN + 1);
+  EXPECT_EQ(op.Finish(), 128 + SIGRTMIN + 1);
+  EXPECT_EQ(site.Status(), MakeStatus("2.6E"));
+}
 
-  op.Session().Signal(SIGTSTP);
-  ASSERT_TRUE(op.Session().WaitUntilStopped(true));
-  EXPECT_EQ(op.Session().TerminalModes(), freshModes);
-  const std::size_t beforeGoingOn = op.Session().Output().size();
-  op.Session().Signal(SIGCONT);
-  ASSERT_TRUE(op.Session().WaitUntilStopped(false));
-  for (int i = 0; i < 200 && op.Session().TerminalModes() != rawModes; ++i) ::usleep(10000);
-  EXPECT_EQ(op.Session().TerminalModes(), rawModes);
-  EXPECT_NE(op.Session().Output().find("\x1b[93;25m", beforeGoingOn), std::string::npos);
+// A stop from another process, by any of the three stop signals: the
+// terminal is the operator's while the process is stopped; when it goes on,
+// raw mode and the colour are back and the line being typed goes on where it
+// was. Under a shell such as dash, a terminal left raw by a stop would leave
+// the shell unusable.
+TEST(WayOutTest, AStopFromAnotherProcessHandsTheTerminalBackUntilItGoesOn) {
+  const std::string freshModes = FreshTerminalModes();
+  for (const int stop : {SIGTSTP, SIGTTIN, SIGTTOU}) {
+    SCOPED_TRACE(strsignal(stop));
+    BoardSite site;
+    WriteBoard(site);
+    ASSERT_TRUE(MakeHostDirectory(site.Bbs() + "/QWK"));
+    Operator op(site.Options());
+    op.Press("(Y/N) ? ", "Y");
+    op.Press("Board City, State [", "Spring");
+    ASSERT_TRUE(op.WaitFor("Spring"));
+    const std::string rawModes = op.Session().TerminalModes();
+    ASSERT_NE(rawModes, freshModes);
 
-  op.Session().Type("field\r");
-  ASSERT_TRUE(op.WaitFor("field\n"));
-  EXPECT_NE(op.Screen().find("Board City, State []: Springfield\n"), std::string::npos)
-      << op.Screen();
-  op.Answer("BBS QWK Packet Filename ID (8 chars) [", "SPRING");
-  op.Answer("QWK Packet directory [", "");
-  KeepLimits(op);
-  op.Press("Update QWK message board fields (Y/N) ? ", "N");
-  EXPECT_EQ(op.Finish(), 0);
-  EXPECT_EQ(GetText(site.Status(), at::kCityState), "Springfield");
-  EXPECT_EQ(op.Session().TerminalModes(), freshModes);
+    op.Session().Signal(stop);
+    ASSERT_TRUE(op.Session().WaitUntilStopped(true));
+    EXPECT_EQ(op.Session().TerminalModes(), freshModes);
+    const std::size_t beforeGoingOn = op.Session().Output().size();
+    op.Session().Signal(SIGCONT);
+    ASSERT_TRUE(op.Session().WaitUntilStopped(false));
+    for (int i = 0; i < 200 && op.Session().TerminalModes() != rawModes; ++i) ::usleep(10000);
+    EXPECT_EQ(op.Session().TerminalModes(), rawModes);
+    EXPECT_NE(op.Session().Output().find("\x1b[93;25m", beforeGoingOn), std::string::npos);
+
+    op.Session().Type("field\r");
+    ASSERT_TRUE(op.WaitFor("field\n"));
+    EXPECT_NE(op.Screen().find("Board City, State []: Springfield\n"), std::string::npos)
+        << op.Screen();
+    op.Answer("BBS QWK Packet Filename ID (8 chars) [", "SPRING");
+    op.Answer("QWK Packet directory [", "");
+    KeepLimits(op);
+    op.Press("Update QWK message board fields (Y/N) ? ", "N");
+    EXPECT_EQ(op.Finish(), 0);
+    EXPECT_EQ(GetText(site.Status(), at::kCityState), "Springfield");
+    EXPECT_EQ(op.Session().TerminalModes(), freshModes);
+  }
 }
 
 // A report that no one reads does not change how the run ends: with
