@@ -354,17 +354,9 @@ void ConsoleReleaseBreak() {
   TerminalReleaseSignals();
 }
 
-int ConsoleHeldSignal() {
-  if (const int held = TerminalHeldSignal(); held != 0) return held;
-  switch (PendingBreak()) {
-    case BreakKind::kHangup:
-      return SIGHUP;
-    case BreakKind::kInterrupt:
-      return SIGINT;
-    case BreakKind::kNone:
-      break;
-  }
-  return 0;
+std::string_view ConsoleHeldSignal() {
+  const char* name = TerminalHeldSignalName();
+  return name != nullptr ? name : "";
 }
 
 void ConsoleStop() {

@@ -70,9 +70,9 @@ std::uint32_t ConsoleWaits();
 // with the write's own code.
 void ConsoleHoldBreak();
 void ConsoleReleaseBreak();
-// The signal that came while held and has not been acted on (SIGINT for
-// Ctrl-Break), 0 when none; a failing end can say that it came as well.
-int ConsoleHeldSignal();
+// The name of a signal that came and has not been acted on ("SIGINT" for
+// Ctrl-Break), empty when none; a failing end can say that it came as well.
+std::string_view ConsoleHeldSignal();
 
 // Flushes the output buffer, restores the terminal's modes and attributes and
 // closes the console files. Safe to call more than once.

@@ -80,9 +80,10 @@ BreakKind PendingBreak();
 // with its own code instead. Neither makes a host call.
 void TerminalHoldSignals();
 void TerminalReleaseSignals();
-// The signal held back and not acted on, 0 when none: a failing end can say
-// that one came as well.
-int TerminalHeldSignal();
+// The name of the signal held back and not acted on ("SIGINT"), or of the
+// break noted; nullptr when none came. A failing end can say that one came
+// as well.
+const char* TerminalHeldSignalName();
 
 // The attribute sequence of the colour the console set last, sent again when
 // the process goes on after a stop.

@@ -74,8 +74,9 @@ volatile std::sig_atomic_t continued = 0;
 // process is only noted here, so the record is never left half written; it
 // takes effect once the record is whole or put back.
 volatile std::sig_atomic_t signalsHeld = 0;
-volatile std::sig_atomic_t heldEnding = 0;  // the first ending signal noted while held
-volatile std::sig_atomic_t heldStop = 0;    // a stop noted while held
+volatile std::sig_atomic_t heldEnding = 0;   // the first ending signal noted while held
+volatile std::sig_atomic_t heldStop = 0;     // a stop noted while held
+volatile std::sig_atomic_t breakSignal = 0;  // the break signal noted last
 
 // The signals whose default ends the process, of those that anybody sends to
 // a dialogue. Each would leave the terminal raw, so the console restores it
@@ -123,6 +124,7 @@ void RestoreAtExit() {
 
 void NoteBreak(int signal) {
   const int savedErrno = errno;
+  breakSignal = signal;
   if (signal == SIGHUP) {
     hangupSeen = 1;
   } else {
@@ -509,8 +511,23 @@ void TerminalReleaseSignals() {
   }
 }
 
-int TerminalHeldSignal() {
-  return heldEnding != 0 ? heldEnding : heldStop;
+const char* TerminalHeldSignalName() {
+  static constexpr struct {
+    int signal;
+    const char* name;
+  } kNames[] = {
+      {SIGHUP, "SIGHUP"},   {SIGINT, "SIGINT"},   {SIGQUIT, "SIGQUIT"}, {SIGTERM, "SIGTERM"},
+      {SIGTSTP, "SIGTSTP"}, {SIGTTIN, "SIGTTIN"}, {SIGTTOU, "SIGTTOU"}, {SIGUSR1, "SIGUSR1"},
+      {SIGUSR2, "SIGUSR2"}, {SIGALRM, "SIGALRM"}, {SIGPIPE, "SIGPIPE"}, {SIGVTALRM, "SIGVTALRM"},
+      {SIGPROF, "SIGPROF"}, {SIGXCPU, "SIGXCPU"}, {SIGPOLL, "SIGPOLL"}, {SIGSYS, "SIGSYS"},
+      {SIGTRAP, "SIGTRAP"}, {SIGSEGV, "SIGSEGV"}, {SIGBUS, "SIGBUS"},   {SIGFPE, "SIGFPE"},
+      {SIGILL, "SIGILL"},   {SIGABRT, "SIGABRT"},
+  };
+  const int held = heldEnding != 0 ? heldEnding : heldStop != 0 ? heldStop : breakSignal;
+  for (const auto& entry : kNames) {
+    if (entry.signal == held) return entry.name;
+  }
+  return nullptr;
 }
 
 BreakKind PendingBreak() {

@@ -132,12 +132,22 @@ std::string BoardStepText() {
   return "failed";
 }
 
+// A write that failed while a signal waited for the record: the write's
+// error is what the run ends with, and the second line says the signal came.
+std::string HeldSignalLine() {
+  const std::string_view signal = ConsoleHeldSignal();
+  if (signal.empty()) return "";
+  return "\nqwkconv: " + std::string(signal) +
+         " came as well and waited until the record was put back; the failed write's error is "
+         "the exit code";
+}
+
 std::string BoardFailure(int code) {
   const Text file = BoardFileName(Status);
   std::string what = BoardStepText();
   if (const std::string there = WhatIsThere(file); !there.empty()) what = there + " and " + what;
   return "qwkconv: " + Named("MBOARDS.DAT", file) + " " + what + ": " + DosErrorText(code) + "; " +
-         WrittenBeforeSave();
+         WrittenBeforeSave() + HeldSignalLine();
 }
 
 std::string SaveFailure(int code) {
@@ -145,7 +155,7 @@ std::string SaveFailure(int code) {
   std::string boards;
   if (Ending.boardCount != 0 || Ending.boardsWritten != 0) boards = "; " + BoardsWritten();
   return "qwkconv: " + Named("STATUS.DAT", file) + " could not be saved: " + DosErrorText(code) +
-         "; the settings answered were not stored" + boards;
+         "; the settings answered were not stored" + boards + HeldSignalLine();
 }
 
 std::string BreakEnd() {

@@ -29,8 +29,8 @@ void TerminalClose() {
 
 void TerminalHoldSignals() {}
 void TerminalReleaseSignals() {}
-int TerminalHeldSignal() {
-  return 0;
+const char* TerminalHeldSignalName() {
+  return nullptr;
 }
 
 bool TerminalShowsUtf8() {

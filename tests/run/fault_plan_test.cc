@@ -242,11 +242,22 @@ TEST(FaultPlanTest, ACutWriteWithASignalPutsTheRecordBackAndKeepsItsError) {
     for (const FaultCase& c : cases) {
       SCOPED_TRACE(std::string(c.name) + ", " + strsignal(signal));
       Site site;
-      Operator op(site.Options(c.fault));
+      TempDir errors;
+      PtyOptions options = site.Options(c.fault);
+      options.standardErrorFile = errors / "stderr";
+      Operator op(options);
       Drive(op, c);
       const int exitCode = op.Finish();
       ExpectEnding(op.Screen(), c, exitCode, 0);
       EXPECT_EQ(op.Screen().find("^C"), std::string::npos) << op.Screen();
+      // The explanation says both: the write's error, and the signal.
+      const std::string explained = ReadFileText(errors / "stderr");
+      EXPECT_NE(explained.find("disk write error (error 101)"), std::string::npos) << explained;
+      EXPECT_NE(explained.find(std::string("\nqwkconv: SIG") + sigabbrev_np(signal) +
+                               " came as well and waited until the record was put back; the "
+                               "failed write's error is the exit code\n"),
+                std::string::npos)
+          << explained;
       EXPECT_EQ(op.Session().TerminalModes(), freshModes);
       EXPECT_EQ(site.site.Status(), site.status);
       Bytes expectedBoards(converted.boards.begin(),
