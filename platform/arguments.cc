@@ -1,6 +1,5 @@
 #include "platform/arguments.h"
 
-#include <cstring>
 #include <string>
 
 #include "platform/process.h"
@@ -16,7 +15,7 @@ int ShowProgramText(std::string_view program, std::string_view text) {
 int RefuseUnwrittenOutput(std::string_view program, int error) {
   std::string line(program);
   line += ": write error: ";
-  line += std::strerror(error);
+  line += HostErrorText(error);
   line += '\n';
   WriteStandardError(line);
   return kExitOutputNotWritten;

@@ -17,6 +17,7 @@
 #include "platform/dos_machine.h"
 #include "platform/drives.h"
 #include "platform/host_entry.h"
+#include "platform/open_checks.h"
 
 namespace qwk {
 namespace {
@@ -171,24 +172,15 @@ int DosErrorFromErrno(int error) {
 
 int DosOpen(std::string_view path, std::uint8_t openMode, DosHandle& handle) {
   handle = -1;
+  OpenRequest request;
+  int result = CheckOpen(path, openMode, request);
+  if (result != kNoError) return result;
+  const std::string& host = request.hostPath;
+  const bool planned = request.planned;
   static constexpr std::array<int, 3> kAccessFlags = {O_RDONLY, O_WRONLY, O_RDWR};
-  const unsigned access = openMode & 0x07u;
-  if (access >= kAccessFlags.size()) return kInvalidAccess;
-
-  std::string host;
-  int result = ResolveHostPath(path, host);
-  if (result != kNoError) return result;
-  std::uint16_t attributes = 0;
-  result = HostAttributes(host, attributes);
-  if (result != kNoError) return result;
-  if ((attributes & kAttrDirectory) != 0) return kAccessDenied;
-  if (access != 0 && (attributes & kAttrReadOnly) != 0) return kAccessDenied;
-
-  const bool planned = FaultPlanNames(path);
-  if (FaultDue(DosService::kOpen, planned)) return DosErrorFromErrno(Machine.faults.hostError);
   // Non-blocking, so that neither a FIFO nor a device can hold the open up;
   // the handle blocks again once it is known to be a file.
-  const int flags = kAccessFlags[access] | O_CLOEXEC | O_NOCTTY;
+  const int flags = kAccessFlags[request.access] | O_CLOEXEC | O_NOCTTY;
   int fd = -1;
   for (;;) {
     DosBreakCheck();

@@ -2,6 +2,7 @@
 
 #include "platform/drive_table.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <utility>
 
@@ -42,7 +43,7 @@ bool ParseDriveTable(std::string_view entries, DriveTable& table, std::string& e
       error = std::string("QWKCONV_DRIVES: drive ") + DriveLetter(drive) + " is given twice";
       return false;
     }
-    if (directory.empty() || directory[0] != '/') {
+    if (!IsAbsoluteHostPath(directory)) {
       error = std::string("QWKCONV_DRIVES: the host directory ") + QuotedText(directory) +
               " of drive " + DriveLetter(drive) + " is not an absolute path";
       return false;
@@ -68,16 +69,17 @@ bool ParseDriveTable(std::string_view entries, DriveTable& table, std::string& e
 }
 
 bool SetStartDirectory(DriveTable& table, std::string_view hostCwd, std::string& error) {
-  while (hostCwd.size() > 1 && hostCwd.back() == '/') hostCwd.remove_suffix(1);
+  while (!hostCwd.empty() && !IsHostRoot(hostCwd) && IsHostSeparator(hostCwd.back())) {
+    hostCwd.remove_suffix(1);
+  }
   int best = -1;
   for (int drive = 0; drive < kDriveCount; ++drive) {
     if (!table.drives[drive].present) continue;
     const std::string_view root = table.drives[drive].hostRoot;
-    // On component boundaries only: /srv/bbs2 does not lie under /srv/bbs.
-    const bool under = root == "/" ? hostCwd.starts_with('/')
-                                   : hostCwd.starts_with(root) && (hostCwd.size() == root.size() ||
-                                                                   hostCwd[root.size()] == '/');
-    if (under && (best < 0 || root.size() > table.drives[best].hostRoot.size())) best = drive;
+    if (HostPathLiesUnder(hostCwd, root) &&
+        (best < 0 || root.size() > table.drives[best].hostRoot.size())) {
+      best = drive;
+    }
   }
   if (best < 0) {
     error = "the working directory " + QuotedText(hostCwd) + " lies on no drive of QWKCONV_DRIVES";
@@ -87,7 +89,8 @@ bool SetStartDirectory(DriveTable& table, std::string_view hostCwd, std::string&
   std::string directory;
   std::string_view rest = hostCwd.substr(table.drives[best].hostRoot.size());
   while (!rest.empty()) {
-    const std::size_t end = rest.find('/');
+    const std::size_t end = static_cast<std::size_t>(
+        std::ranges::find_if(rest, [](char ch) { return IsHostSeparator(ch); }) - rest.begin());
     const std::string_view name = rest.substr(0, end);
     if (!name.empty()) {
       std::string dosName;
@@ -99,7 +102,7 @@ bool SetStartDirectory(DriveTable& table, std::string_view hostCwd, std::string&
       if (!directory.empty()) directory += '\\';
       directory += DosUpperName(dosName);
     }
-    if (end == std::string_view::npos) break;
+    if (end == rest.size()) break;
     rest.remove_prefix(end + 1);
   }
   if (directory.size() > kMaxCurrentDirectory) {
@@ -113,15 +116,6 @@ bool SetStartDirectory(DriveTable& table, std::string_view hostCwd, std::string&
   table.currentDrive = best;
   return true;
 }
-
-namespace {
-
-std::string ParentOf(const std::string& directory) {
-  const std::size_t slash = directory.rfind('/');
-  return slash == 0 || slash == std::string::npos ? "/" : directory.substr(0, slash);
-}
-
-}  // namespace
 
 bool ReadGivenDriveTable(DriveTable& table, bool& given, std::string& error) {
   const char* variable = std::getenv("QWKCONV_DRIVES");
@@ -140,9 +134,9 @@ std::vector<ComponentLead> LeadsOfComponents(const std::string& startDirectory,
                                              std::string_view components,
                                              std::string_view fileName) {
   std::vector<std::string> candidates;
-  for (std::string above = startDirectory;; above = ParentOf(above)) {
+  for (std::string above = startDirectory;; above = HostParent(above)) {
     candidates.push_back(above);
-    if (above == "/") break;
+    if (IsHostRoot(above)) break;
   }
   std::vector<ComponentLead> leads;
   for (const std::string& candidate : candidates) {

@@ -18,7 +18,9 @@ inline constexpr int kDriveCount = 26;  // A to Z; drive numbers count from 0 = 
 
 struct Drive {
   bool present = false;
-  std::string hostRoot;    // absolute host directory, no trailing '/' (except "/")
+  // An absolute host directory, without a trailing separator unless it is a
+  // root ("/", "C:\").
+  std::string hostRoot;
   std::string currentDir;  // DOS form without drive and leading '\': "" root, "BBS\NODE1"
 };
 

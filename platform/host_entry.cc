@@ -18,13 +18,6 @@
 
 namespace qwk {
 
-std::string HostJoin(std::string_view directory, std::string_view name) {
-  std::string path(directory);
-  if (path.empty() || path.back() != '/') path += '/';
-  path += name;
-  return path;
-}
-
 int FindHostEntry(const std::string& directory, std::string_view dosName, std::string& found) {
   const std::string exact = HostNameOfDos(dosName);
   struct stat info;

@@ -9,10 +9,9 @@
 #include <string>
 #include <string_view>
 
-namespace qwk {
+#include "platform/host_path.h"
 
-// Joins a host directory and one name ("/" + "X" is "/X").
-std::string HostJoin(std::string_view directory, std::string_view name);
+namespace qwk {
 
 // Looks for a DOS name (code page 437) in a host directory: the exact name
 // (its UTF-8 form) first, else the first entry in byte order whose

@@ -14,6 +14,10 @@ int WriteStandardOutput(std::string_view bytes);
 int WriteStandardError(std::string_view bytes);
 [[noreturn]] void ExitProcess(int code);
 
+// What the host says of one of its errors, the kind WriteStandardOutput
+// gives ("No space left on device").
+std::string HostErrorText(int error);
+
 // Host text (a path, a name, an argument, the environment), fit to be shown
 // on standard error or in the viewer's report: C0 and C1 controls, DEL and
 // bytes that are not UTF-8 as \xNN, each byte of them, so none of them acts

@@ -1,0 +1,387 @@
+// The console's terminal on a Windows host: the process's console, its
+// modes and code pages, its input events turned into the bytes a terminal
+// sends, and the console control handler that stands for Ctrl-Break. The
+// twin of terminal_posix.cc behind console/terminal.h.
+
+#include <windows.h>
+
+#include <array>
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+#include "console/terminal.h"
+
+namespace qwk {
+namespace {
+
+// Attributes back to the terminal's defaults.
+constexpr char kResetAttributes[] = "\x1b[0m";
+
+// How long a closing console waits for the run to end in order; Windows
+// ends the process itself some seconds after the close.
+constexpr DWORD kCloseWaitMs = 4000;
+
+// The console's modes and code pages before the take-over. Whatever way the
+// process ends, the console gets them back and its attributes reset.
+struct SavedModes {
+  HANDLE input = INVALID_HANDLE_VALUE;
+  HANDLE output = INVALID_HANDLE_VALUE;
+  DWORD inputMode = 0;
+  DWORD outputMode = 0;
+  UINT inputCodePage = 0;
+  UINT outputCodePage = 0;
+  bool holding = false;
+  bool resetAttributes = false;
+  bool exitHookSet = false;
+};
+SavedModes savedModes;
+
+struct OpenTerminal {
+  bool open = false;
+  HANDLE input = INVALID_HANDLE_VALUE;   // CONIN$, the console's own, whatever stdin is
+  HANDLE output = INVALID_HANDLE_VALUE;  // CONOUT$
+  bool utf8 = false;
+  bool sequences = false;
+  bool colour = false;
+};
+OpenTerminal terminal;
+
+// Set by the control handler, which Windows runs on a thread of its own;
+// the wake event ends a wait for keys when one arrives.
+std::atomic<bool> interruptSeen{false};
+std::atomic<bool> hangupSeen{false};
+HANDLE wake = nullptr;
+static_assert(std::atomic<bool>::is_always_lock_free);
+
+// A high surrogate waiting for its low half.
+wchar_t pendingHigh = 0;
+
+void WriteRaw(HANDLE output, std::string_view bytes) {
+  while (!bytes.empty()) {
+    DWORD written = 0;
+    if (::WriteFile(output, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) ==
+            0 ||
+        written == 0) {
+      return;
+    }
+    bytes.remove_prefix(written);
+  }
+}
+
+void Restore() {
+  if (!savedModes.holding) return;
+  savedModes.holding = false;
+  if (savedModes.resetAttributes) WriteRaw(savedModes.output, kResetAttributes);
+  ::SetConsoleMode(savedModes.input, savedModes.inputMode);
+  ::SetConsoleMode(savedModes.output, savedModes.outputMode);
+  if (savedModes.inputCodePage != 0) ::SetConsoleCP(savedModes.inputCodePage);
+  if (savedModes.outputCodePage != 0) ::SetConsoleOutputCP(savedModes.outputCodePage);
+}
+
+// A process that leaves without ConsoleStop (a plain exit somewhere) still
+// hands the console back.
+void RestoreAtExit() {
+  Restore();
+}
+
+// A fault in the program hands the console back before Windows reports it.
+LONG WINAPI RestoreOnFault(EXCEPTION_POINTERS*) {
+  Restore();
+  return EXCEPTION_CONTINUE_SEARCH;
+}
+
+// Ctrl-C and Ctrl-Break are the operator's break, a log-off or shut-down the
+// system's (SIGINT and SIGTERM on POSIX); a closed console window is a hang-up.
+// Each is noted for the run to act on at its next key read or console
+// output. After a close Windows ends the process once this returns, so the
+// handler gives the run its moment to end in order first.
+BOOL WINAPI NoteBreak(DWORD event) {
+  switch (event) {
+    case CTRL_C_EVENT:
+    case CTRL_BREAK_EVENT:
+    case CTRL_LOGOFF_EVENT:
+    case CTRL_SHUTDOWN_EVENT:
+      interruptSeen = true;
+      ::SetEvent(wake);
+      return TRUE;
+    case CTRL_CLOSE_EVENT:
+      hangupSeen = true;
+      ::SetEvent(wake);
+      ::Sleep(kCloseWaitMs);
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
+
+bool NoColourAsked() {
+  const char* noColour = std::getenv("NO_COLOR");
+  return noColour != nullptr && *noColour != '\0';
+}
+
+// A console takes sequences once it processes them; TERM=dumb, when an
+// operator sets it, still asks for text only. An unset TERM is the rule on
+// Windows and says nothing.
+bool DumbTerminalAsked() {
+  const char* term = std::getenv("TERM");
+  return term != nullptr && std::strcmp(term, "dumb") == 0;
+}
+
+void AppendUtf8(std::vector<std::uint8_t>& typed, std::uint32_t codePoint) {
+  if (codePoint < 0x80) {
+    typed.push_back(static_cast<std::uint8_t>(codePoint));
+  } else if (codePoint < 0x800) {
+    typed.push_back(static_cast<std::uint8_t>(0xC0 | (codePoint >> 6)));
+    typed.push_back(static_cast<std::uint8_t>(0x80 | (codePoint & 0x3F)));
+  } else if (codePoint < 0x10000) {
+    typed.push_back(static_cast<std::uint8_t>(0xE0 | (codePoint >> 12)));
+    typed.push_back(static_cast<std::uint8_t>(0x80 | ((codePoint >> 6) & 0x3F)));
+    typed.push_back(static_cast<std::uint8_t>(0x80 | (codePoint & 0x3F)));
+  } else {
+    typed.push_back(static_cast<std::uint8_t>(0xF0 | (codePoint >> 18)));
+    typed.push_back(static_cast<std::uint8_t>(0x80 | ((codePoint >> 12) & 0x3F)));
+    typed.push_back(static_cast<std::uint8_t>(0x80 | ((codePoint >> 6) & 0x3F)));
+    typed.push_back(static_cast<std::uint8_t>(0x80 | (codePoint & 0x3F)));
+  }
+}
+
+// The sequence an xterm sends for a key without a character, which the key
+// decoder turns into its DOS scan code; empty for a key it would not know.
+std::string_view SequenceOfKey(WORD key) {
+  switch (key) {
+    case VK_UP:
+      return "\x1b[A";
+    case VK_DOWN:
+      return "\x1b[B";
+    case VK_RIGHT:
+      return "\x1b[C";
+    case VK_LEFT:
+      return "\x1b[D";
+    case VK_HOME:
+      return "\x1b[H";
+    case VK_END:
+      return "\x1b[F";
+    case VK_INSERT:
+      return "\x1b[2~";
+    case VK_DELETE:
+      return "\x1b[3~";
+    case VK_PRIOR:
+      return "\x1b[5~";
+    case VK_NEXT:
+      return "\x1b[6~";
+    case VK_F1:
+      return "\x1bOP";
+    case VK_F2:
+      return "\x1bOQ";
+    case VK_F3:
+      return "\x1bOR";
+    case VK_F4:
+      return "\x1bOS";
+    case VK_F5:
+      return "\x1b[15~";
+    case VK_F6:
+      return "\x1b[17~";
+    case VK_F7:
+      return "\x1b[18~";
+    case VK_F8:
+      return "\x1b[19~";
+    case VK_F9:
+      return "\x1b[20~";
+    case VK_F10:
+      return "\x1b[21~";
+    case VK_F11:
+      return "\x1b[23~";
+    case VK_F12:
+      return "\x1b[24~";
+    case VK_ESCAPE:
+      return "\x1b";
+    default:
+      return {};
+  }
+}
+
+// One key event as the bytes a terminal sends for it: its character in
+// UTF-8 (with ESC before it when Alt is held, as a terminal's meta key
+// sends), or the sequence of a cursor, editing or function key. Ctrl-C as a
+// character is the break, when the console hands it over as a key.
+void AddKeyEvent(const KEY_EVENT_RECORD& key, std::vector<std::uint8_t>& typed) {
+  if (!key.bKeyDown) return;
+  const wchar_t ch = key.uChar.UnicodeChar;
+  for (WORD repeat = 0; repeat < (key.wRepeatCount == 0 ? 1 : key.wRepeatCount); ++repeat) {
+    if (ch == 0) {
+      const std::string_view sequence = SequenceOfKey(key.wVirtualKeyCode);
+      typed.insert(typed.end(), sequence.begin(), sequence.end());
+      continue;
+    }
+    if (ch == 0x03) {
+      interruptSeen = true;
+      return;
+    }
+    if (ch >= 0xD800 && ch < 0xDC00) {
+      pendingHigh = ch;
+      continue;
+    }
+    std::uint32_t codePoint = ch;
+    if (ch >= 0xDC00 && ch < 0xE000) {
+      if (pendingHigh == 0) continue;
+      codePoint = 0x10000 + ((static_cast<std::uint32_t>(pendingHigh) - 0xD800) << 10) +
+                  (static_cast<std::uint32_t>(ch) - 0xDC00);
+    }
+    pendingHigh = 0;
+    if ((key.dwControlKeyState & (LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED)) != 0 &&
+        (key.dwControlKeyState & (LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED)) == 0) {
+      typed.push_back(0x1B);
+    }
+    AppendUtf8(typed, codePoint);
+  }
+}
+
+}  // namespace
+
+bool TerminalOpen() {
+  if (terminal.open) return true;
+  const HANDLE input =
+      ::CreateFileA("CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, 0, nullptr);
+  const HANDLE output =
+      ::CreateFileA("CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, 0, nullptr);
+  DWORD inputMode = 0;
+  DWORD outputMode = 0;
+  if (input == INVALID_HANDLE_VALUE || output == INVALID_HANDLE_VALUE ||
+      ::GetConsoleMode(input, &inputMode) == 0 || ::GetConsoleMode(output, &outputMode) == 0) {
+    if (input != INVALID_HANDLE_VALUE) ::CloseHandle(input);
+    if (output != INVALID_HANDLE_VALUE) ::CloseHandle(output);
+    return false;
+  }
+  if (wake == nullptr) wake = ::CreateEventA(nullptr, FALSE, FALSE, nullptr);
+  interruptSeen = false;
+  hangupSeen = false;
+  // The handler comes first: a Ctrl-C in between must not end the process
+  // with the console left as the run set it.
+  if (wake == nullptr || ::SetConsoleCtrlHandler(NoteBreak, TRUE) == 0) {
+    ::CloseHandle(input);
+    ::CloseHandle(output);
+    return false;
+  }
+
+  savedModes = SavedModes{input,
+                          output,
+                          inputMode,
+                          outputMode,
+                          ::GetConsoleCP(),
+                          ::GetConsoleOutputCP(),
+                          true,
+                          false,
+                          savedModes.exitHookSet};
+  if (!savedModes.exitHookSet) {
+    std::atexit(RestoreAtExit);
+    ::SetUnhandledExceptionFilter(RestoreOnFault);
+    savedModes.exitHookSet = true;
+  }
+  // Keys one at a time, no echo, no line editing; the processed input keeps
+  // Ctrl-C a break that reaches the handler, as the interrupt key stays a
+  // signal on POSIX. Output takes the sequences itself; line ends are the
+  // console's own CR LF.
+  ::SetConsoleMode(input, ENABLE_PROCESSED_INPUT | ENABLE_EXTENDED_FLAGS);
+  const bool sequences =
+      !DumbTerminalAsked() &&
+      ::SetConsoleMode(output, ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING |
+                                   DISABLE_NEWLINE_AUTO_RETURN) != 0;
+  if (!sequences) ::SetConsoleMode(output, ENABLE_PROCESSED_OUTPUT);
+  const bool utf8 = ::SetConsoleOutputCP(CP_UTF8) != 0 && ::SetConsoleCP(CP_UTF8) != 0;
+  const bool colour = sequences && !NoColourAsked();
+  savedModes.resetAttributes = colour;
+  pendingHigh = 0;
+  terminal = OpenTerminal{true, input, output, utf8, sequences, colour};
+  return true;
+}
+
+void TerminalClose() {
+  Restore();
+  if (!terminal.open) return;
+  ::SetConsoleCtrlHandler(NoteBreak, FALSE);
+  ::CloseHandle(terminal.input);
+  ::CloseHandle(terminal.output);
+  terminal = OpenTerminal{};
+}
+
+bool TerminalShowsUtf8() {
+  return terminal.utf8;
+}
+
+bool TerminalTakesSequences() {
+  return terminal.sequences;
+}
+
+bool TerminalTakesColour() {
+  return terminal.colour;
+}
+
+TerminalIo TerminalWrite(std::string_view bytes, std::size_t& written) {
+  written = 0;
+  DWORD count = 0;
+  if (::WriteFile(terminal.output, bytes.data(), static_cast<DWORD>(bytes.size()), &count,
+                  nullptr) == 0) {
+    return PendingBreak() != BreakKind::kNone ? TerminalIo::kInterrupted : TerminalIo::kGone;
+  }
+  written = count;
+  return TerminalIo::kDone;
+}
+
+TerminalIo TerminalWaitForKeys(int timeoutMs, std::vector<std::uint8_t>& typed) {
+  const DWORD start = ::GetTickCount();
+  for (;;) {
+    DWORD wait = INFINITE;
+    if (timeoutMs != kWaitForever) {
+      const DWORD spent = ::GetTickCount() - start;
+      wait = spent >= static_cast<DWORD>(timeoutMs) ? 0 : static_cast<DWORD>(timeoutMs) - spent;
+    }
+    const std::array<HANDLE, 2> watched = {wake, terminal.input};
+    const DWORD ready =
+        ::WaitForMultipleObjects(static_cast<DWORD>(watched.size()), watched.data(), FALSE, wait);
+    if (ready == WAIT_TIMEOUT) return TerminalIo::kTimedOut;
+    // A break is acted on before the keys that came with it.
+    if (ready == WAIT_OBJECT_0 || PendingBreak() != BreakKind::kNone) {
+      return TerminalIo::kInterrupted;
+    }
+    if (ready != WAIT_OBJECT_0 + 1) return TerminalIo::kGone;
+    std::array<INPUT_RECORD, 128> events;
+    DWORD got = 0;
+    if (::ReadConsoleInputW(terminal.input, events.data(), static_cast<DWORD>(events.size()),
+                            &got) == 0) {
+      return TerminalIo::kGone;
+    }
+    const std::size_t before = typed.size();
+    for (DWORD i = 0; i < got; ++i) {
+      if (events[i].EventType == KEY_EVENT) AddKeyEvent(events[i].Event.KeyEvent, typed);
+    }
+    if (PendingBreak() != BreakKind::kNone) return TerminalIo::kInterrupted;
+    // Key releases, the mouse, focus and size changes: nothing typed yet.
+    if (typed.size() > before) return TerminalIo::kDone;
+  }
+}
+
+void TerminalPrepareLastWords() {
+  ::FlushConsoleInputBuffer(terminal.input);
+}
+
+void TerminalNoteColour(std::string_view) {
+  // No stop and go-on on Windows: the colour set last is never sent again.
+}
+
+void TerminalKeepsPendingOutputIn(const PendingOutput*) {
+  // Nothing ends the process behind the run's back here: the control
+  // handler only notes a break, and the run sends what it kept on its way
+  // out.
+}
+
+BreakKind PendingBreak() {
+  if (hangupSeen) return BreakKind::kHangup;
+  if (interruptSeen) return BreakKind::kInterrupt;
+  return BreakKind::kNone;
+}
+
+}  // namespace qwk
