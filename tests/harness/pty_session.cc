@@ -141,6 +141,9 @@ bool PtySession::Start(const PtyOptions& options) {
   if (pid == 0) ExecChild(options, exec);
   pid_ = pid;
   master_ = master;
+  screenOf_ = options.screenOf;
+  rows_ = options.rows;
+  columns_ = options.columns;
   ::fcntl(master_, F_SETFD, FD_CLOEXEC);
   ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
   return true;
@@ -206,6 +209,7 @@ std::string PtySession::Output() {
 
 std::string PtySession::Screen() {
   const std::string raw = Output();
+  if (screenOf_ != nullptr) return screenOf_(raw, rows_, columns_);
   std::string screen;
   screen.reserve(raw.size());
   for (std::size_t i = 0; i < raw.size();) {

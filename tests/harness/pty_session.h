@@ -32,6 +32,11 @@ struct PtyOptions {
   // Standard output a pipe whose reading end is already closed, as in
   // `program | true`; otherwise the terminal.
   bool outputToClosedPipe = false;
+  // How Screen() reads the output; unset, escape sequences are stripped. A
+  // program whose console repaints what it shows (wine's) is read through a
+  // terminal's model instead (tests/harness/vt_screen.h).
+  std::string (*screenOf)(std::string_view output, unsigned short rows,
+                          unsigned short columns) = nullptr;
 };
 
 class PtySession {
@@ -49,7 +54,8 @@ class PtySession {
   // Every byte the program wrote to the terminal so far.
   std::string Output();
   // Output() without escape sequences, with CR LF as "\n" and lone CRs dropped;
-  // bells show nothing and "\b \b" erases the character before it.
+  // bells show nothing and "\b \b" erases the character before it. With
+  // PtyOptions::screenOf, what that makes of the output.
   std::string Screen();
   // Waits for the end of the process: its exit code, or 128 + the signal that
   // ended it; -1 after the timeout.
@@ -74,6 +80,9 @@ class PtySession {
   int status_ = -1;
   bool exited_ = false;
   bool hungUp_ = false;  // the program's side of the terminal is closed
+  decltype(PtyOptions::screenOf) screenOf_ = nullptr;
+  unsigned short rows_ = 0;
+  unsigned short columns_ = 0;
 };
 
 struct ProcessResult {

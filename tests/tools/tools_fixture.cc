@@ -23,7 +23,12 @@ void WriteConvertedSample(const BoardSite& site) {
 
 void ConvertSample(const BoardSite& site, std::string_view maxTotal,
                    const std::vector<std::string_view>& typedNames) {
-  Operator op(site.Options());
+  ConvertSample(site.Options(), maxTotal, typedNames);
+}
+
+void ConvertSample(const PtyOptions& options, std::string_view maxTotal,
+                   const std::vector<std::string_view>& typedNames) {
+  Operator op(options);
   ASSERT_TRUE(op.Started());
   op.Press(kContinuePrompt, "y");
   op.Answer("Board City, State []: ", "Millbrook, VT");

@@ -31,6 +31,10 @@ Bytes AsBytes(const Record& record) {
 // with "Conversion completed." and exit code 0.
 void ConvertSample(const BoardSite& site, std::string_view maxTotal,
                    const std::vector<std::string_view>& typedNames);
+// The same with qwkconv started as `options` say (another build of it, or
+// through an emulator).
+void ConvertSample(const PtyOptions& options, std::string_view maxTotal,
+                   const std::vector<std::string_view>& typedNames);
 
 // qwkinfo with the site's drive table, started in C:\BBS.
 PtyOptions QwkinfoOptions(const BoardSite& site, std::vector<std::string> args = {});

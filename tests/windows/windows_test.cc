@@ -1,0 +1,338 @@
+// The Windows programs end to end under wine: the conversion, its break,
+// its refusals and exit codes, a file that another program holds with a
+// denying share mode, and qwkinfo's check, in the same pseudo-terminal
+// harness as the native programs, the screen read through a terminal's
+// model, since wine's console host repaints what it shows.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "tests/harness/board_site.h"
+#include "tests/harness/case_name.h"
+#include "tests/harness/pty_session.h"
+#include "tests/harness/vt_screen.h"
+#include "tests/tools/tools_fixture.h"
+#include "tools/sample_board.h"
+
+namespace qwk::test {
+namespace {
+
+const std::string kWindowsBuild = QWKCONV_WINDOWS_BUILD;
+const std::string kPrefix = QWK_WINE_PREFIX;
+
+std::string Exe(std::string_view name) {
+  return kWindowsBuild + "/" + std::string(name) + ".exe";
+}
+
+// The Windows name of a host path: wine's drive Z: is the root.
+std::string WinePath(std::string_view path) {
+  std::string windows = "Z:";
+  for (const char ch : path) windows += ch == '/' ? '\\' : ch;
+  return windows;
+}
+
+// The wine services are started once, outside every test's terminal: a
+// wineserver started inside one would hold the terminal open after the
+// program's end. A new prefix takes some seconds to make; the tests of one
+// run share it, and only one of them makes it.
+class WineServices : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    // flock -o: the server that the command leaves running must not hold
+    // the lock. A server already running (exit 2) is as good as one started.
+    const std::string command = "flock -o '" + kPrefix + ".lock' env WINEPREFIX='" + kPrefix +
+                                "' WINEDEBUG=-all sh -c 'test -d \"$WINEPREFIX/drive_c\" || " +
+                                QWK_WINE + " wineboot -i; " + QWK_WINESERVER +
+                                " -p30; true' </dev/null >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  }
+};
+const auto* const kWine = ::testing::AddGlobalTestEnvironment(new WineServices);
+
+// A Windows program of the cross build in the harness's terminal under wine.
+PtyOptions UnderWine(PtyOptions options, std::string_view program) {
+  options.args.insert(options.args.begin(), Exe(program));
+  options.program = QWK_WINE;
+  options.env["WINEPREFIX"] = kPrefix;
+  options.env["WINEDEBUG"] = "-all";
+  options.screenOf = VtScreenText;
+  if (auto drives = options.env.find("QWKCONV_DRIVES"); drives != options.env.end()) {
+    // "C=/tmp/x" names the same directory as "C=Z:\tmp\x".
+    drives->second = drives->second.substr(0, 2) + WinePath(drives->second.substr(2));
+  }
+  return options;
+}
+
+// A Windows program with these arguments under wine.
+PtyOptions WineProgram(std::string_view program, std::vector<std::string> args) {
+  PtyOptions options;
+  options.args = std::move(args);
+  return UnderWine(options, program);
+}
+
+PtyOptions QwkconvUnderWine(const BoardSite& site) {
+  return UnderWine(site.Options(), "qwkconv");
+}
+
+const std::vector<std::string_view> kSampleNames = {"", "sysop", "", "", "retro computing", "", "",
+                                                    "", "",      "", "", "events"};
+
+// The sample converted by the native qwkconv and by the Windows one under
+// wine: both leave the same bytes, and those are the code's converted
+// sample.
+TEST(WindowsTest, TheConversionUnderWineLeavesTheSameBytesAsOnLinux) {
+  BoardSite linux;
+  WriteSample(linux);
+  ASSERT_NO_FATAL_FAILURE(ConvertSample(linux, "", kSampleNames));
+
+  BoardSite windows;
+  const ProcessResult made =
+      RunWithoutTerminal(WineProgram("make_sample_board", {WinePath(windows.Bbs())}));
+  ASSERT_EQ(made.exitCode, 0) << made.standardError;
+  BoardSite native;
+  WriteSample(native);
+  EXPECT_EQ(windows.Status(), native.Status()) << "the sample made on Windows";
+  EXPECT_EQ(windows.Boards(), native.Boards()) << "the sample made on Windows";
+  ASSERT_NO_FATAL_FAILURE(ConvertSample(QwkconvUnderWine(windows), "", kSampleNames));
+
+  EXPECT_EQ(windows.Status(), linux.Status());
+  EXPECT_EQ(windows.Boards(), linux.Boards());
+  EXPECT_EQ(windows.Status(), AsBytes(MakeConvertedSampleStatus()));
+  EXPECT_TRUE(FileExistsOnHost(windows.Bbs() + "/QWK")) << "the packet directory is made";
+}
+
+// Without QWKCONV_DRIVES the drive is found from the board, the walk up
+// ending at wine's Z:\, and a packet directory typed in UTF-8 is made under
+// that name.
+TEST(WindowsTest, TheFoundDriveAndANameInUtf8) {
+  BoardSite site;
+  WriteSample(site);
+  PtyOptions options = QwkconvUnderWine(site);
+  options.env.erase("QWKCONV_DRIVES");
+  const TempDir errors;
+  options.standardErrorFile = errors / "stderr";
+  Operator op(options);
+  ASSERT_TRUE(op.Started());
+  op.Press(kContinuePrompt, "y");
+  op.Answer("Board City, State []: ", "Millbrook, VT");
+  op.Answer("BBS QWK Packet Filename ID (8 chars) []: ", "millbrk");
+  op.Answer("QWK Packet directory []: ", "C:\\BBS\\CAF\xc3\x89");
+  op.Answer("Maximum QWK messages total [2000]: ", "");
+  op.Answer("Maximum QWK messages per section [2000]: ", "");
+  op.Press(kUpdateBoardsPrompt, "n");
+  ASSERT_TRUE(op.WaitFor("Conversion completed.")) << op.Screen();
+  EXPECT_EQ(op.Finish(), 0);
+  EXPECT_TRUE(FileExistsOnHost(site.Bbs() + "/CAF\xc3\x89")) << op.Screen();
+  EXPECT_EQ(GetText(site.Status(), at::kQwkPacketDir), "C:\\BBS\\CAF\x90\\");
+  EXPECT_NE(ReadFileText(errors / "stderr").find("qwkconv: drive C: is " + WinePath(site.Root())),
+            std::string::npos)
+      << ReadFileText(errors / "stderr");
+}
+
+// Ctrl-C typed at the console, and the interrupt from another process,
+// reach the console's control handler: ^C, exit 255, nothing written.
+TEST(WindowsTest, ABreakAtAQuestionEndsWith255AndWritesNothing) {
+  for (const bool typed : {true, false}) {
+    SCOPED_TRACE(typed ? "typed" : "kill -INT");
+    BoardSite site;
+    WriteSample(site);
+    const Bytes status = site.Status();
+    const Bytes boards = site.Boards();
+    Operator op(QwkconvUnderWine(site));
+    ASSERT_TRUE(op.Started());
+    op.Press(kContinuePrompt, "y");
+    ASSERT_TRUE(op.WaitFor("Board City, State []: ")) << op.Screen();
+    if (typed) {
+      op.Session().Type("\x03");
+    } else {
+      op.Session().Signal(SIGINT);
+    }
+    ASSERT_TRUE(op.WaitFor("^C")) << op.Screen();
+    EXPECT_EQ(op.Finish(), 255);
+    EXPECT_EQ(site.Status(), status);
+    EXPECT_EQ(site.Boards(), boards);
+  }
+}
+
+// The dialogue up to the board question, answered as far as a case needs.
+using Steps = std::vector<std::pair<std::string_view, std::string_view>>;
+const Steps kToTheBoardPass = {
+    {kContinuePrompt, "y"},
+    {"Board City, State []: ", "\r"},
+    {"BBS QWK Packet Filename ID (8 chars) []: ", "millbrk\r"},
+    {"QWK Packet directory []: ", "\r"},
+    {"Maximum QWK messages total [2000]: ", "\r"},
+    {"Maximum QWK messages per section [2000]: ", "\r"},
+    {kUpdateBoardsPrompt, "y"},
+};
+Steps FirstSteps(std::size_t count) {
+  return Steps(kToTheBoardPass.begin(),
+               kToTheBoardPass.begin() + static_cast<std::ptrdiff_t>(count));
+}
+
+struct Refusal {
+  const char* name;
+  std::vector<std::string> args;
+  std::string drives;   // QWKCONV_DRIVES; "site" for the site's own
+  const char* removed;  // the data file taken away first, or ""
+  Steps steps;          // the prompts that come and what is typed at each
+  std::string shown;    // on the screen or standard error
+  int exitCode;
+};
+
+void PrintTo(const Refusal& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class WindowsRefusalTest : public ::testing::TestWithParam<Refusal> {};
+
+TEST_P(WindowsRefusalTest, EndsWithItsCodeAndWritesNothing) {
+  const Refusal& c = GetParam();
+  BoardSite site;
+  WriteSample(site);
+  if (*c.removed != '\0') std::remove((site.Bbs() + "/" + c.removed).c_str());
+  const Bytes status = site.Status();
+  PtyOptions options = QwkconvUnderWine(site);
+  options.args.insert(options.args.end(), c.args.begin(), c.args.end());
+  if (c.drives != "site") options.env["QWKCONV_DRIVES"] = c.drives;
+  const TempDir errors;
+  options.standardErrorFile = errors / "stderr";
+  Operator op(options);
+  ASSERT_TRUE(op.Started());
+  for (const auto& [prompt, keys] : c.steps) op.Press(prompt, keys);
+  const int code = op.Finish();
+  const std::string said = op.Screen() + ReadFileText(errors / "stderr");
+  EXPECT_EQ(code, c.exitCode) << said;
+  EXPECT_NE(said.find(c.shown), std::string::npos) << said;
+  EXPECT_EQ(site.Status(), status);
+}
+
+const Refusal kRefusals[] = {
+    {"UnknownArgument",
+     {"--dry-run"},
+     "site",
+     "",
+     {},
+     "qwkconv: unknown argument \"--dry-run\"; try 'qwkconv --help'",
+     64},
+    {"Help", {"--help"}, "site", "", {}, "Usage: qwkconv", 0},
+    {"RelativeDriveTable",
+     {},
+     "C=bbs",
+     "",
+     {},
+     "QWKCONV_DRIVES: the host directory \"bbs\" of drive C is not an absolute path",
+     64},
+    {"MissingDriveDirectory", {}, "C=Q:\\nowhere", "", {}, "is not an existing directory", 64},
+    {"AnswerNo", {}, "site", "", {{kContinuePrompt, "n"}}, "[> Aborted.", 1},
+    {"NoStatusFile", {}, "site", "STATUS.DAT", FirstSteps(1), "File \"STATUS.DAT\" not found.", 2},
+    {"NoBoardsFile", {}, "site", "MBOARDS.DAT", FirstSteps(7), "Runtime error 002 at ", 2},
+};
+INSTANTIATE_TEST_SUITE_P(Windows, WindowsRefusalTest, ::testing::ValuesIn(kRefusals),
+                         CaseName<Refusal>);
+
+// Another program holds MBOARDS.DAT. Denying writes, its share mode
+// refuses the board pass's open with the sharing violation, 32, and nothing
+// is written; sharing both ways, as compatibility mode and deny none do,
+// the conversion goes through beside it.
+TEST(WindowsTest, AFileHeldWithADenyingShareModeEndsTheBoardPassWith32) {
+  struct Case {
+    const char* mode;
+    int exitCode;
+    const char* shown;
+  } cases[] = {
+      {"write", 32, "Runtime error 032 at "},
+      {"all", 32, "Runtime error 032 at "},
+      {"none", 0, "Conversion completed."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    BoardSite site;
+    WriteSample(site);
+    const Bytes status = site.Status();
+    const Bytes boards = site.Boards();
+    PtySession holder;
+    ASSERT_TRUE(holder.Start(WineProgram("hold_file", {WinePath(site.BoardsPath()), c.mode})));
+    ASSERT_TRUE(holder.WaitFor("held", 30s)) << holder.Screen();
+
+    Operator op(QwkconvUnderWine(site));
+    ASSERT_TRUE(op.Started());
+    op.Press(kContinuePrompt, "y");
+    op.Answer("Board City, State []: ", "Millbrook, VT");
+    op.Answer("BBS QWK Packet Filename ID (8 chars) []: ", "millbrk");
+    op.Answer("QWK Packet directory []: ", "");
+    op.Answer("Maximum QWK messages total [2000]: ", "");
+    op.Answer("Maximum QWK messages per section [2000]: ", "");
+    op.Press(kUpdateBoardsPrompt, "y");
+    if (c.exitCode == 0) {
+      for (std::string_view name : kSampleNames) op.Answer(kBoardNamePrompt, name);
+    }
+    ASSERT_TRUE(op.WaitFor(c.shown)) << op.Screen();
+    EXPECT_EQ(op.Finish(), c.exitCode) << op.Screen();
+    if (c.exitCode != 0) {
+      EXPECT_EQ(site.Boards(), boards) << "no board written";
+      EXPECT_EQ(site.Status(), status) << "STATUS.DAT is saved after the board pass";
+    } else {
+      EXPECT_NE(site.Boards(), boards);
+    }
+    holder.Type("\x04");
+    holder.HangUp();
+  }
+}
+
+// A read-only MBOARDS.DAT is refused with 5, as on DOS.
+TEST(WindowsTest, AReadOnlyBoardFileIsRefusedWith5) {
+  BoardSite site;
+  WriteSample(site);
+  ASSERT_EQ(::chmod(site.BoardsPath().c_str(), 0444), 0);
+  const Bytes boards = site.Boards();
+  Operator op(QwkconvUnderWine(site));
+  ASSERT_TRUE(op.Started());
+  op.Press(kContinuePrompt, "y");
+  op.Answer("Board City, State []: ", "");
+  op.Answer("BBS QWK Packet Filename ID (8 chars) []: ", "millbrk");
+  op.Answer("QWK Packet directory []: ", "");
+  op.Answer("Maximum QWK messages total [2000]: ", "");
+  op.Answer("Maximum QWK messages per section [2000]: ", "");
+  op.Press(kUpdateBoardsPrompt, "y");
+  ASSERT_TRUE(op.WaitFor("Runtime error 005 at ")) << op.Screen();
+  EXPECT_EQ(op.Finish(), 5);
+  EXPECT_EQ(site.Boards(), boards);
+}
+
+// qwkinfo --check under wine judges the sample before and after.
+TEST(WindowsTest, QwkinfoChecksTheBoard) {
+  BoardSite site;
+  WriteSample(site);
+  PtyOptions check = UnderWine(QwkinfoOptions(site, {"--check"}), "qwkinfo");
+  check.screenOf = nullptr;
+  const ProcessResult before = RunWithoutTerminal(check);
+  EXPECT_EQ(before.exitCode, 2) << before.standardOutput << before.standardError;
+  EXPECT_NE(before.standardOutput.find("not ready for QWK"), std::string::npos)
+      << before.standardOutput;
+  WriteConvertedSample(site);
+  ASSERT_TRUE(MakeHostDirectory(site.Bbs() + "/QWK"));
+  const ProcessResult after = RunWithoutTerminal(check);
+  EXPECT_EQ(after.exitCode, 0) << after.standardOutput << after.standardError;
+  EXPECT_EQ(after.standardOutput, "ready for QWK\n");
+}
+
+// Without a console the first console write fails: the line that says
+// why, then the report of 105.
+TEST(WindowsTest, WithoutAConsoleTheRunEndsWith105) {
+  BoardSite site;
+  WriteSample(site);
+  PtyOptions options = QwkconvUnderWine(site);
+  options.screenOf = nullptr;
+  const ProcessResult run = RunWithoutTerminal(options);
+  EXPECT_EQ(run.exitCode, 105) << run.standardOutput << run.standardError;
+  EXPECT_NE(run.standardOutput.find("Runtime error 105 at "), std::string::npos)
+      << run.standardOutput;
+}
+
+}  // namespace
+}  // namespace qwk::test
