@@ -7,6 +7,9 @@
 #              SECONDS for a longer run)
 #   cross      the Release suite for arm64, armhf and s390x, run under
 #              qemu-user (not with --native)
+#   windows    qwkconv, qwkinfo and make_sample_board built for Windows
+#              with mingw-w64, and run end to end under wine by the Release
+#              build's windows tests (not with --native)
 #
 #   bash test.sh [--native]
 #
@@ -35,6 +38,7 @@ for arg in "$@"; do
 done
 
 stages=(release sanitize fuzz)
+[ -n "$native" ] || stages+=(windows)
 
 # shellcheck source=tools/packages.sh
 . tools/packages.sh
@@ -67,6 +71,11 @@ if ! qwk_clang_fuzzes; then
     need+=(libclang-rt-N-dev)
   fi
 fi
+if [ -z "$native" ]; then
+  command -v x86_64-w64-mingw32-g++-posix >/dev/null || need+=(g++-mingw-w64-x86-64-posix)
+  command -v wine >/dev/null || need+=(wine wine64)
+  command -v flock >/dev/null || need+=(util-linux)
+fi
 qwk_install_missing test.sh "${need[@]}"
 if [ -n "$runtime_later" ] && ! qwk_clang_fuzzes; then
   runtime=$(qwk_fuzzer_runtime_package) || {
@@ -84,7 +93,8 @@ run_config() {
 }
 
 stage_release() {
-  run_config build -DCMAKE_BUILD_TYPE=Release -DQWKCONV_BENCH=ON
+  # The windows tests are the windows stage's.
+  run_config build -DCMAKE_BUILD_TYPE=Release -DQWKCONV_BENCH=ON -DQWKCONV_WINDOWS_BUILD=
 }
 
 stage_sanitize() {
@@ -94,6 +104,17 @@ stage_sanitize() {
 
 stage_fuzz() {
   QWKCONV_WERROR=ON bash fuzz/run.sh 10
+}
+
+# The Windows programs, then the Release build's windows tests, which run
+# them under wine in its own prefix (made once, in a few seconds).
+stage_windows() {
+  cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/x86_64-w64-mingw32.cmake \
+    -DQWKCONV_WERROR=ON >/dev/null
+  cmake --build build-windows -j "$jobs"
+  cmake -S . -B build -DQWKCONV_WINDOWS_BUILD="$PWD/build-windows" >/dev/null
+  cmake --build build -j "$jobs" --target windows_tests
+  (cd build && ctest --output-on-failure -j "$jobs" -R '^Windows')
 }
 
 # Sets the variable named by $1 to the CPU seconds (user and system) of this

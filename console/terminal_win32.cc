@@ -364,7 +364,7 @@ TerminalIo TerminalWaitForKeys(int timeoutMs, std::vector<std::uint8_t>& typed) 
   }
 }
 
-void TerminalPrepareLastWords() {
+void TerminalPrepareFinalFlush() {
   ::FlushConsoleInputBuffer(terminal.input);
 }
 
@@ -372,9 +372,9 @@ void TerminalNoteColour(std::string_view) {
   // No stop and go-on on Windows: the colour set last is never sent again.
 }
 
-void TerminalKeepsPendingOutputIn(const PendingOutput*) {
+void TerminalSetOutputBuffer(const OutputBuffer*) {
   // Nothing ends the process behind the run's back here: the control
-  // handler only notes a break, and the run sends what it kept on its way
+  // handler only notes a break, and the run flushes its buffer on its way
   // out.
 }
 

@@ -232,6 +232,20 @@ int DosFileSize(DosHandle handle, std::uint32_t& size) {
   return 0;
 }
 
+int DosCommit(DosHandle handle) {
+  OpenFile* file = FileOf(handle);
+  if (file == nullptr) return kInvalidHandle;
+  if (FaultDue(DosService::kCommit, file->planned, handle) && Machine.faults.hostError != 0) {
+    return DosErrorFromErrno(Machine.faults.hostError);
+  }
+  // A device has nothing to make durable.
+  if (!file->positioned) return 0;
+  DosBreakCheck();
+  return ::FlushFileBuffers(file->host) != 0
+             ? 0
+             : DosErrorFromErrno(static_cast<int>(::GetLastError()));
+}
+
 int DosClose(DosHandle handle) {
   OpenFile* file = FileOf(handle);
   if (file == nullptr) return kInvalidHandle;

@@ -164,6 +164,23 @@ bool ReadHostFileStart(const std::string& path, std::size_t count, std::string& 
   return read;
 }
 
+int WriteHostFile(const std::string& path, std::span<const std::uint8_t> bytes) {
+  const HANDLE file = ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return static_cast<int>(::GetLastError());
+  int error = 0;
+  while (!bytes.empty() && error == 0) {
+    DWORD written = 0;
+    if (::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) == 0) {
+      error = static_cast<int>(::GetLastError());
+    } else {
+      bytes = bytes.subspan(written);
+    }
+  }
+  if (::CloseHandle(file) == 0 && error == 0) error = static_cast<int>(::GetLastError());
+  return error;
+}
+
 bool SameHostEntry(const std::string& first, const std::string& second) {
   BY_HANDLE_FILE_INFORMATION one{};
   BY_HANDLE_FILE_INFORMATION two{};

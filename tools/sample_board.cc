@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <filesystem>
 #include <random>
 #include <span>
@@ -10,6 +9,7 @@
 
 #include "base/ascii.h"
 #include "platform/host_entry.h"
+#include "platform/process.h"
 #include "store/board_rules.h"
 #include "store/record_field.h"
 
@@ -138,16 +138,31 @@ std::vector<BoardRec> MakeConvertedSampleBoards() {
   return boards;
 }
 
+namespace {
+
+// Host names are UTF-8 on every host. A path made from a plain string takes
+// it in the C library's code page, which on Windows is not UTF-8 unless the
+// program says so, so the path is made from and read back as UTF-8 itself.
+std::filesystem::path PathOfHostText(std::string_view text) {
+  return std::filesystem::path(std::u8string(text.begin(), text.end()));
+}
+std::string HostTextOfPath(const std::filesystem::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
+
+}  // namespace
+
 bool WriteSampleBoard(const std::string& hostDirectory, std::string& error, int* writeError) {
   if (writeError != nullptr) *writeError = 0;
   const auto write = [&](const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
-    const int failed = WriteHostFile(path.string(), bytes);
+    const int failed = WriteHostFile(HostTextOfPath(path), bytes);
     if (failed == 0) return true;
-    error = path.string() + ": " + std::strerror(failed);
+    error = HostTextOfPath(path) + ": " + HostErrorText(failed);
     if (writeError != nullptr) *writeError = failed;
     return false;
   };
-  const std::filesystem::path directory(hostDirectory);
+  const std::filesystem::path directory = PathOfHostText(hostDirectory);
   std::error_code failure;
   std::filesystem::create_directories(directory, failure);
   if (failure) {
@@ -157,7 +172,7 @@ bool WriteSampleBoard(const std::string& hostDirectory, std::string& error, int*
   // A real board's files are the operator's only copy: the sample goes only
   // where none lies, in any letter case, since the board finds them so.
   for (const auto& entry : std::filesystem::directory_iterator(directory, failure)) {
-    const std::string name = entry.path().filename().string();
+    const std::string name = HostTextOfPath(entry.path().filename());
     for (const std::string_view dataFile : {kSampleStatusFile, kSampleBoardsFile}) {
       if (SameNameIgnoringCase(name, dataFile)) {
         error = hostDirectory + " already holds " + name +

@@ -34,7 +34,7 @@ struct PtyOptions {
   bool outputToClosedPipe = false;
   // How Screen() reads the output; unset, escape sequences are stripped. A
   // program whose console repaints what it shows (wine's) is read through a
-  // terminal's model instead (tests/harness/vt_screen.h).
+  // terminal's model instead (ScreenTranscript, tests/harness/terminal_screen.h).
   std::string (*screenOf)(std::string_view output, unsigned short rows,
                           unsigned short columns) = nullptr;
 };

@@ -17,16 +17,54 @@ std::uint8_t PaletteIndex(const VTermColor& colour, bool foreground) {
   return kDefaultColour;
 }
 
+ScreenCell Shown(const VTermScreenCell& cell) {
+  ScreenCell shown;
+  // An empty cell (never written, or the right half of a wide character,
+  // which libvterm marks with an impossible code point) shows as a blank.
+  const std::uint32_t glyph = cell.chars[0];
+  shown.character = glyph == 0 || glyph > 0x10FFFF
+                        ? ' '
+                        : Cp437FromCodePoint(static_cast<char32_t>(glyph)).value_or('?');
+  shown.foreground = PaletteIndex(cell.fg, true);
+  shown.background = PaletteIndex(cell.bg, false);
+  shown.bold = cell.attrs.bold != 0;
+  shown.blink = cell.attrs.blink != 0;
+  return shown;
+}
+
+// A row of cells as text, its blanks at the end dropped except up to `keep`
+// columns.
+std::string RowText(const ScreenCell* cells, int columns, int keep = 0) {
+  std::string text;
+  std::size_t kept = 0;
+  for (int column = 0; column < columns; ++column) {
+    text += Cp437Glyph(cells[column].character);
+    if (cells[column].character != ' ' || column < keep) kept = text.size();
+  }
+  text.resize(kept);
+  return text;
+}
+
+int KeepScrolledOffRow(int columns, const VTermScreenCell* cells, void* user) {
+  std::vector<ScreenCell> row;
+  for (int column = 0; column < columns; ++column) row.push_back(Shown(cells[column]));
+  static_cast<TerminalScreen*>(user)->scrolledOff.push_back(RowText(row.data(), columns));
+  return 1;
+}
+
 }  // namespace
 
 TerminalScreen EmulateTerminal(std::string_view output, int rows, int columns) {
+  TerminalScreen screen;
   VTerm* terminal = vterm_new(rows, columns);
   vterm_set_utf8(terminal, 1);
   VTermScreen* vscreen = vterm_obtain_screen(terminal);
+  VTermScreenCallbacks callbacks{};
+  callbacks.sb_pushline = KeepScrolledOffRow;
+  vterm_screen_set_callbacks(vscreen, &callbacks, &screen);
   vterm_screen_reset(vscreen, 1);
   vterm_input_write(terminal, output.data(), output.size());
 
-  TerminalScreen screen;
   screen.rows = rows;
   screen.columns = columns;
   screen.cells.resize(static_cast<std::size_t>(rows) * columns);
@@ -34,18 +72,7 @@ TerminalScreen EmulateTerminal(std::string_view output, int rows, int columns) {
     for (int column = 0; column < columns; ++column) {
       VTermScreenCell cell{};
       vterm_screen_get_cell(vscreen, VTermPos{row, column}, &cell);
-      ScreenCell& shown = screen.cells[row * columns + column];
-      // An empty cell (never written, or the right half of a wide
-      // character, which libvterm marks with an impossible code point)
-      // shows as a blank.
-      const std::uint32_t glyph = cell.chars[0];
-      shown.character = glyph == 0 || glyph > 0x10FFFF
-                            ? ' '
-                            : Cp437FromCodePoint(static_cast<char32_t>(glyph)).value_or('?');
-      shown.foreground = PaletteIndex(cell.fg, true);
-      shown.background = PaletteIndex(cell.bg, false);
-      shown.bold = cell.attrs.bold != 0;
-      shown.blink = cell.attrs.blink != 0;
+      screen.cells[row * columns + column] = Shown(cell);
     }
   }
   VTermPos cursor{};
@@ -59,11 +86,21 @@ TerminalScreen EmulateTerminal(std::string_view output, int rows, int columns) {
 std::vector<std::string> ScreenText(const TerminalScreen& screen) {
   std::vector<std::string> text(screen.rows);
   for (int row = 0; row < screen.rows; ++row) {
-    for (int column = 0; column < screen.columns; ++column) {
-      text[row] += Cp437Glyph(screen.At(row, column).character);
-    }
-    while (!text[row].empty() && text[row].back() == ' ') text[row].pop_back();
+    text[row] = RowText(&screen.At(row, 0), screen.columns);
   }
+  return text;
+}
+
+std::string ScreenTranscript(std::string_view output, unsigned short rows, unsigned short columns) {
+  const TerminalScreen screen = EmulateTerminal(output, rows, columns);
+  std::vector<std::string> lines = screen.scrolledOff;
+  for (int row = 0; row < screen.rows; ++row) {
+    lines.push_back(RowText(&screen.At(row, 0), screen.columns,
+                            row == screen.cursorRow ? screen.cursorColumn : 0));
+  }
+  while (!lines.empty() && lines.back().empty()) lines.pop_back();
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
   return text;
 }
 

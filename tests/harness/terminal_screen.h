@@ -30,6 +30,9 @@ struct TerminalScreen {
   std::vector<ScreenCell> cells;  // row by row
   int cursorRow = 0;
   int cursorColumn = 0;
+  // The rows that scrolled off the top, oldest first, as ScreenText gives
+  // a row.
+  std::vector<std::string> scrolledOff;
 
   const ScreenCell& At(int row, int column) const { return cells[row * columns + column]; }
 };
@@ -39,5 +42,15 @@ TerminalScreen EmulateTerminal(std::string_view output, int rows, int columns);
 
 // Each row's text in UTF-8, without the blanks at its end.
 std::vector<std::string> ScreenText(const TerminalScreen& screen);
+
+// All that a terminal of that size has shown after `output`, as a session's
+// screen for a test to read (PtyOptions::screenOf): the rows that scrolled
+// off, then the screen's, each ended by "\n", without the empty rows below
+// the last text; the cursor's row keeps its blanks up to the cursor, so a
+// question waiting for its answer ends in its blank. Unlike the escape
+// sequences stripped from the output, this reads a console that repaints
+// its lines, moves its cursor and erases to the end of a line (wine's) as
+// the operator sees it.
+std::string ScreenTranscript(std::string_view output, unsigned short rows, unsigned short columns);
 
 }  // namespace qwk::test

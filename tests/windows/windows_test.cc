@@ -14,7 +14,7 @@
 #include "tests/harness/board_site.h"
 #include "tests/harness/case_name.h"
 #include "tests/harness/pty_session.h"
-#include "tests/harness/vt_screen.h"
+#include "tests/harness/terminal_screen.h"
 #include "tests/tools/tools_fixture.h"
 #include "tools/sample_board.h"
 
@@ -35,10 +35,12 @@ std::string WinePath(std::string_view path) {
   return windows;
 }
 
-// The wine services are started once, outside every test's terminal: a
-// wineserver started inside one would hold the terminal open after the
-// program's end. A new prefix takes some seconds to make; the tests of one
-// run share it, and only one of them makes it.
+// The wine services are started once, outside every test's terminal and
+// pipes: the server and the services that wine's first program starts live
+// on after it and hold whatever standard files they were given, so a
+// terminal's hang-up or a pipe's end would come only when they go. A new
+// prefix takes some seconds to make; the tests of one run share it, and only
+// one of them makes it.
 class WineServices : public ::testing::Environment {
  public:
   void SetUp() override {
@@ -46,8 +48,9 @@ class WineServices : public ::testing::Environment {
     // the lock. A server already running (exit 2) is as good as one started.
     const std::string command = "flock -o '" + kPrefix + ".lock' env WINEPREFIX='" + kPrefix +
                                 "' WINEDEBUG=-all sh -c 'test -d \"$WINEPREFIX/drive_c\" || " +
-                                QWK_WINE + " wineboot -i; " + QWK_WINESERVER +
-                                " -p30; true' </dev/null >/dev/null 2>&1";
+                                QWK_WINE + " wineboot -i; " + QWK_WINESERVER + " -p30; " +
+                                QWK_WINE + " " + Exe("qwkconv") +
+                                " --version' </dev/null >/dev/null 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
   }
 };
@@ -59,7 +62,7 @@ PtyOptions UnderWine(PtyOptions options, std::string_view program) {
   options.program = QWK_WINE;
   options.env["WINEPREFIX"] = kPrefix;
   options.env["WINEDEBUG"] = "-all";
-  options.screenOf = VtScreenText;
+  options.screenOf = ScreenTranscript;
   if (auto drives = options.env.find("QWKCONV_DRIVES"); drives != options.env.end()) {
     // "C=/tmp/x" names the same directory as "C=Z:\tmp\x".
     drives->second = drives->second.substr(0, 2) + WinePath(drives->second.substr(2));
@@ -106,15 +109,20 @@ TEST(WindowsTest, TheConversionUnderWineLeavesTheSameBytesAsOnLinux) {
 }
 
 // Without QWKCONV_DRIVES the drive is found from the board, the walk up
-// ending at wine's Z:\, and a packet directory typed in UTF-8 is made under
-// that name.
-TEST(WindowsTest, TheFoundDriveAndANameInUtf8) {
-  BoardSite site;
-  WriteSample(site);
-  PtyOptions options = QwkconvUnderWine(site);
-  options.env.erase("QWKCONV_DRIVES");
-  const TempDir errors;
-  options.standardErrorFile = errors / "stderr";
+// ending at wine's Z:\. Names are UTF-8 on Windows too: the sample made by
+// the Windows sample maker below Café, the board found and converted there,
+// and a packet directory typed in UTF-8 made under that name.
+TEST(WindowsTest, NamesInUtf8AndTheFoundDrive) {
+  const TempDir tree;
+  const std::string cafe = tree / "Caf\xc3\xa9";
+  const std::string bbs = cafe + "/BBS";
+  const ProcessResult made = RunWithoutTerminal(WineProgram("make_sample_board", {WinePath(bbs)}));
+  ASSERT_EQ(made.exitCode, 0) << made.standardError;
+  ASSERT_TRUE(FileExistsOnHost(bbs + "/STATUS.DAT")) << "made below the host's own Caf\xc3\xa9";
+
+  PtyOptions options = UnderWine(PtyOptions{}, "qwkconv");
+  options.workingDirectory = bbs;
+  options.standardErrorFile = tree / "stderr";
   Operator op(options);
   ASSERT_TRUE(op.Started());
   op.Press(kContinuePrompt, "y");
@@ -126,11 +134,12 @@ TEST(WindowsTest, TheFoundDriveAndANameInUtf8) {
   op.Press(kUpdateBoardsPrompt, "n");
   ASSERT_TRUE(op.WaitFor("Conversion completed.")) << op.Screen();
   EXPECT_EQ(op.Finish(), 0);
-  EXPECT_TRUE(FileExistsOnHost(site.Bbs() + "/CAF\xc3\x89")) << op.Screen();
-  EXPECT_EQ(GetText(site.Status(), at::kQwkPacketDir), "C:\\BBS\\CAF\x90\\");
-  EXPECT_NE(ReadFileText(errors / "stderr").find("qwkconv: drive C: is " + WinePath(site.Root())),
-            std::string::npos)
-      << ReadFileText(errors / "stderr");
+  EXPECT_TRUE(FileExistsOnHost(bbs + "/CAF\xc3\x89")) << op.Screen();
+  const Bytes status = ReadFileBytes(bbs + "/STATUS.DAT");
+  EXPECT_EQ(GetText(status, at::kQwkPacketDir), "C:\\BBS\\CAF\x90\\");
+  EXPECT_EQ(ReadFileText(tree / "stderr"), "qwkconv: drive C: is " + WinePath(cafe) +
+                                               " (STATUS.DAT places the boards in C:\\BBS\\); set "
+                                               "QWKCONV_DRIVES to choose\n");
 }
 
 // Ctrl-C typed at the console, and the interrupt from another process,
@@ -333,6 +342,57 @@ TEST(WindowsTest, WithoutAConsoleTheRunEndsWith105) {
   EXPECT_NE(run.standardOutput.find("Runtime error 105 at "), std::string::npos)
       << run.standardOutput;
 }
+
+// What the Linux suite shows end to end and this one does not, each with
+// the reason it means nothing for the Windows programs. Listed as skipped
+// tests, so every run's summary names them.
+struct LinuxOnly {
+  const char* name;
+  const char* reason;
+};
+
+void PrintTo(const LinuxOnly& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class LinuxOnlyTest : public ::testing::TestWithParam<LinuxOnly> {};
+
+TEST_P(LinuxOnlyTest, IsNotRunUnderWine) {
+  GTEST_SKIP() << GetParam().reason;
+}
+
+const LinuxOnly kLinuxOnly[] = {
+    {"HostCallCounts",
+     "strace counts of host calls (QwkinfoTest.OpensNothingForWriting, the benchmark): Windows "
+     "calls are not system calls strace sees"},
+    {"StopAndGoOn",
+     "SIGTSTP, SIGTTIN, SIGTTOU and SIGCONT: Windows has no job control; the console is never "
+     "stopped"},
+    {"EndingSignals",
+     "QUIT, USR1, ALRM, PIPE, SEGV and the other ending signals: Windows has none of them; a "
+     "fault hands the console back through the unhandled-exception filter"},
+    {"HangUp",
+     "SIGHUP from a dropped line: under wine it ends the process as a signal before any Windows "
+     "code runs (exit by signal 1, nothing written); Windows itself sends CTRL_CLOSE_EVENT for a "
+     "closed console, which the control handler takes as the hang-up"},
+    {"DumbTerminalBytes",
+     "TERM=dumb and NO_COLOR byte for byte: wine's console host sends its own sequences to the "
+     "terminal whatever the program writes, so the bytes say nothing of the program"},
+    {"TerminalModes",
+     "termios modes before and after: a Windows console has no termios; its "
+     "modes and code pages are put back by the same guard"},
+    {"FifosAndSockets", "FIFOs and sockets as data files: Windows files are never either"},
+    {"FaultPlan",
+     "failures planned in the DOS layer (qwkconv_faults) and the crash-consistency run: the "
+     "test program is built for the host only; the Windows DOS layer shares the planned paths"},
+    {"FileSystemFull",
+     "a full tmpfs, RLIMIT_FSIZE and /dev/full as the data files: Linux devices and limits"},
+    {"Preservation",
+     "the random-record preservation model: the same code under test as on "
+     "Linux, already shown byte for byte there; under wine it would only be slow"},
+};
+INSTANTIATE_TEST_SUITE_P(Windows, LinuxOnlyTest, ::testing::ValuesIn(kLinuxOnly),
+                         CaseName<LinuxOnly>);
 
 }  // namespace
 }  // namespace qwk::test
