@@ -102,6 +102,22 @@ bool IsHostDirectory(const std::string& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
+HostEntryFacts InspectHostEntry(const std::string& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (::GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data) == 0) return {};
+  if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    return {HostEntryType::kDirectory, 0};
+  }
+  // A device name (NUL, CON) is no file of the disk.
+  const HANDLE entry = OpenToAsk(path);
+  const DWORD type = entry == INVALID_HANDLE_VALUE ? FILE_TYPE_DISK : ::GetFileType(entry);
+  if (entry != INVALID_HANDLE_VALUE) ::CloseHandle(entry);
+  if (type == FILE_TYPE_CHAR) return {HostEntryType::kDevice, 0};
+  if (type == FILE_TYPE_PIPE) return {HostEntryType::kFifo, 0};
+  return {HostEntryType::kFile,
+          (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow};
+}
+
 int HostAttributes(const std::string& path, std::uint16_t& attributes) {
   attributes = 0;
   const DWORD host = ::GetFileAttributesA(path.c_str());

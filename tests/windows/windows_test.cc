@@ -40,10 +40,9 @@ std::string WinePath(std::string_view path) {
 // on after it and hold whatever standard files they were given, so a
 // terminal's hang-up or a pipe's end would come only when they go. A new
 // prefix takes some seconds to make; the tests of one run share it, and only
-// one of them makes it.
-class WineServices : public ::testing::Environment {
- public:
-  void SetUp() override {
+// one of them makes it. False when wine or the Windows qwkconv cannot run.
+bool WineReady() {
+  static const bool ready = [] {
     // flock -o: the server that the command leaves running must not hold
     // the lock. A server already running (exit 2) is as good as one started.
     const std::string command = "flock -o '" + kPrefix + ".lock' env WINEPREFIX='" + kPrefix +
@@ -51,10 +50,19 @@ class WineServices : public ::testing::Environment {
                                 QWK_WINE + " wineboot -i; " + QWK_WINESERVER + " -p30; " +
                                 QWK_WINE + " " + Exe("qwkconv") +
                                 " --version' </dev/null >/dev/null 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    return std::system(command.c_str()) == 0;
+  }();
+  return ready;
+}
+
+// Every test here fails, rather than being skipped, when wine cannot run the
+// Windows programs.
+class WindowsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(WineReady()) << "wine cannot run " << Exe("qwkconv") << " in " << kPrefix;
   }
 };
-const auto* const kWine = ::testing::AddGlobalTestEnvironment(new WineServices);
 
 // A Windows program of the cross build in the harness's terminal under wine.
 PtyOptions UnderWine(PtyOptions options, std::string_view program) {
@@ -87,7 +95,7 @@ const std::vector<std::string_view> kSampleNames = {"", "sysop", "", "", "retro 
 // The sample converted by the native qwkconv and by the Windows one under
 // wine: both leave the same bytes, and those are the code's converted
 // sample.
-TEST(WindowsTest, TheConversionUnderWineLeavesTheSameBytesAsOnLinux) {
+TEST_F(WindowsTest, TheConversionUnderWineLeavesTheSameBytesAsOnLinux) {
   BoardSite linux;
   WriteSample(linux);
   ASSERT_NO_FATAL_FAILURE(ConvertSample(linux, "", kSampleNames));
@@ -112,7 +120,7 @@ TEST(WindowsTest, TheConversionUnderWineLeavesTheSameBytesAsOnLinux) {
 // ending at wine's Z:\. Names are UTF-8 on Windows too: the sample made by
 // the Windows sample maker below Café, the board found and converted there,
 // and a packet directory typed in UTF-8 made under that name.
-TEST(WindowsTest, NamesInUtf8AndTheFoundDrive) {
+TEST_F(WindowsTest, NamesInUtf8AndTheFoundDrive) {
   const TempDir tree;
   const std::string cafe = tree / "Caf\xc3\xa9";
   const std::string bbs = cafe + "/BBS";
@@ -144,7 +152,7 @@ TEST(WindowsTest, NamesInUtf8AndTheFoundDrive) {
 
 // Ctrl-C typed at the console, and the interrupt from another process,
 // reach the console's control handler: ^C, exit 255, nothing written.
-TEST(WindowsTest, ABreakAtAQuestionEndsWith255AndWritesNothing) {
+TEST_F(WindowsTest, ABreakAtAQuestionEndsWith255AndWritesNothing) {
   for (const bool typed : {true, false}) {
     SCOPED_TRACE(typed ? "typed" : "kill -INT");
     BoardSite site;
@@ -197,7 +205,10 @@ void PrintTo(const Refusal& c, std::ostream* out) {
   *out << c.name;
 }
 
-class WindowsRefusalTest : public ::testing::TestWithParam<Refusal> {};
+class WindowsRefusalTest : public ::testing::TestWithParam<Refusal> {
+ protected:
+  void SetUp() override { ASSERT_TRUE(WineReady()) << "wine cannot run " << Exe("qwkconv"); }
+};
 
 TEST_P(WindowsRefusalTest, EndsWithItsCodeAndWritesNothing) {
   const Refusal& c = GetParam();
@@ -248,7 +259,7 @@ INSTANTIATE_TEST_SUITE_P(Windows, WindowsRefusalTest, ::testing::ValuesIn(kRefus
 // refuses the board pass's open with the sharing violation, 32, and nothing
 // is written; sharing both ways, as compatibility mode and deny none do,
 // the conversion goes through beside it.
-TEST(WindowsTest, AFileHeldWithADenyingShareModeEndsTheBoardPassWith32) {
+TEST_F(WindowsTest, AFileHeldWithADenyingShareModeEndsTheBoardPassWith32) {
   struct Case {
     const char* mode;
     int exitCode;
@@ -294,7 +305,7 @@ TEST(WindowsTest, AFileHeldWithADenyingShareModeEndsTheBoardPassWith32) {
 }
 
 // A read-only MBOARDS.DAT is refused with 5, as on DOS.
-TEST(WindowsTest, AReadOnlyBoardFileIsRefusedWith5) {
+TEST_F(WindowsTest, AReadOnlyBoardFileIsRefusedWith5) {
   BoardSite site;
   WriteSample(site);
   ASSERT_EQ(::chmod(site.BoardsPath().c_str(), 0444), 0);
@@ -314,7 +325,7 @@ TEST(WindowsTest, AReadOnlyBoardFileIsRefusedWith5) {
 }
 
 // qwkinfo --check under wine judges the sample before and after.
-TEST(WindowsTest, QwkinfoChecksTheBoard) {
+TEST_F(WindowsTest, QwkinfoChecksTheBoard) {
   BoardSite site;
   WriteSample(site);
   PtyOptions check = UnderWine(QwkinfoOptions(site, {"--check"}), "qwkinfo");
@@ -332,7 +343,7 @@ TEST(WindowsTest, QwkinfoChecksTheBoard) {
 
 // Without a console the first console write fails: the line that says
 // why, then the report of 105.
-TEST(WindowsTest, WithoutAConsoleTheRunEndsWith105) {
+TEST_F(WindowsTest, WithoutAConsoleTheRunEndsWith105) {
   BoardSite site;
   WriteSample(site);
   PtyOptions options = QwkconvUnderWine(site);
