@@ -54,6 +54,12 @@ std::atomic<bool> interruptSeen{false};
 std::atomic<bool> hangupSeen{false};
 HANDLE wake = nullptr;
 static_assert(std::atomic<bool>::is_always_lock_free);
+// The control event noted first, by name, for a failing end to mention.
+std::atomic<const char*> breakEvent{nullptr};
+// While a record is written: a closing console waits for it to be whole
+// (Windows gives the handler some seconds) before the process may end.
+std::atomic<bool> holding{false};
+HANDLE released = nullptr;
 
 // A high surrogate waiting for its low half.
 wchar_t pendingHigh = 0;
@@ -97,19 +103,38 @@ LONG WINAPI RestoreOnFault(EXCEPTION_POINTERS*) {
 // Each is noted for the run to act on at its next key read or console
 // output. After a close Windows ends the process once this returns, so the
 // handler gives the run its moment to end in order first.
+const char* EventName(DWORD event) {
+  switch (event) {
+    case CTRL_C_EVENT:
+      return "Ctrl-C";
+    case CTRL_BREAK_EVENT:
+      return "Ctrl-Break";
+    case CTRL_CLOSE_EVENT:
+      return "the console's close";
+    case CTRL_LOGOFF_EVENT:
+      return "the log-off";
+    default:
+      return "the shut-down";
+  }
+}
+
 BOOL WINAPI NoteBreak(DWORD event) {
+  const char* none = nullptr;
   switch (event) {
     case CTRL_C_EVENT:
     case CTRL_BREAK_EVENT:
     case CTRL_LOGOFF_EVENT:
     case CTRL_SHUTDOWN_EVENT:
+      breakEvent.compare_exchange_strong(none, EventName(event));
       interruptSeen = true;
       ::SetEvent(wake);
       return TRUE;
     case CTRL_CLOSE_EVENT:
+      breakEvent.compare_exchange_strong(none, EventName(event));
       hangupSeen = true;
       ::SetEvent(wake);
-      ::Sleep(kCloseWaitMs);
+      if (holding) ::WaitForSingleObject(released, kCloseWaitMs);
+      ::Sleep(kCloseWaitMs / 2);
       return TRUE;
     default:
       return FALSE;
@@ -257,11 +282,13 @@ bool TerminalOpen() {
     return false;
   }
   if (wake == nullptr) wake = ::CreateEventA(nullptr, FALSE, FALSE, nullptr);
+  if (released == nullptr) released = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
   interruptSeen = false;
   hangupSeen = false;
+  breakEvent = nullptr;
   // The handler comes first: a Ctrl-C in between must not end the process
   // with the console left as the run set it.
-  if (wake == nullptr || ::SetConsoleCtrlHandler(NoteBreak, TRUE) == 0) {
+  if (wake == nullptr || released == nullptr || ::SetConsoleCtrlHandler(NoteBreak, TRUE) == 0) {
     ::CloseHandle(input);
     ::CloseHandle(output);
     return false;
@@ -376,6 +403,22 @@ void TerminalSetOutputBuffer(const OutputBuffer*) {
   // Nothing ends the process behind the run's back here: the control
   // handler only notes a break, and the run flushes its buffer on its way
   // out.
+}
+
+// Windows has no signals to hold: the control handler only notes a break,
+// which the console holds itself. A closing console waits for the release.
+void TerminalHoldSignals() {
+  ::ResetEvent(released);
+  holding = true;
+}
+
+void TerminalReleaseSignals() {
+  holding = false;
+  ::SetEvent(released);
+}
+
+const char* TerminalHeldSignalName() {
+  return breakEvent;
 }
 
 BreakKind PendingBreak() {
