@@ -2,7 +2,9 @@
 # Tries qwkconv on a scratch copy of the sample board: builds the programs,
 # makes the sample (a 2.6E board that lived in C:\BBS), lets you run the
 # conversion on the copy, then shows what changed and whether the copy is
-# ready for QWK mail. The sample itself and your own files are never touched.
+# ready for QWK mail. The sample itself and your own files are never touched;
+# the copy of the last try is replaced. Ends with qwkconv's own exit code when
+# the conversion did not complete, so a script can tell.
 #
 # Needs cmake, make and a C++20 compiler; run as root on Debian it installs
 # those that are missing. Builds in build-sample/; with QWKCONV_BUILT=DIR it
@@ -32,6 +34,9 @@ make_sample_board=$build/make_sample_board
 # The pristine sample, made afresh, and the copy that the conversion works on.
 sample=$build/sample
 work=$build/try
+if [ -e "$work" ]; then
+  echo "The copy of the last try in $work is replaced by a fresh one."
+fi
 rm -rf "$sample" "$work"
 "$make_sample_board" "$sample/BBS"
 mkdir -p "$work"
@@ -77,3 +82,5 @@ echo
 echo "Is the copy ready for QWK mail? (qwkinfo --check)"
 echo
 "$qwkinfo" --check || true
+# A conversion that did not complete is this script's failure too.
+exit "$status"

@@ -60,15 +60,22 @@ TEST(HelpTest, QwkconvHelpTellsWhatWhereDrivesAndExitCodes) {
       "QWKCONV_DRIVES",
       "Without QWKCONV_DRIVES, qwkconv finds the drive from the board itself",
       "    cd /srv/bbs && qwkconv\n",
-      "one line on standard error says which drive it took and why",
-      "Where\nnothing is found, drive C: is /.",
+      "one line on standard error says which drive it took and\nwhy",
+      "Where nothing is found, drive C: is your directory itself.",
+      "The first screen names the drive and the host files it will change",
+      "stop every node of the board",
+      "    cp -a /srv/bbs /srv/bbs.before-qwk\n",
+      "Y/N questions take one key, without Enter",
+      "The packet directory is a DOS\npath",
+      "in any other locale each such character shows as '?'",
+      "the next run asks every question\nagain",
       "used exactly as given",
       "    cd /srv/bbs && QWKCONV_DRIVES='C=/srv;D=/mnt/shared' qwkconv\n",
       "    0    \"Conversion completed.\"",
       "    1    you answered N",
       "    2    \"File \"STATUS.DAT\" not found.\"",
       "    50   \"Unable to initialize network.\"",
-      "    64   an unknown argument, a bad drive table",
+      "    64   an unknown argument, a bad drive table, a copy beside its original",
       "    105  no terminal",
       "    255  Ctrl-C, the terminal went away (SIGHUP), or SIGTERM",
       "    n    an operation failed with error n",
@@ -225,11 +232,13 @@ TEST(HelpTest, QwkinfoHelpTellsUsageDrivesAndExitCodes) {
   ASSERT_EQ(result.exitCode, 0);
   const std::string& help = result.standardOutput;
   for (const char* text :
-       {"Usage: qwkinfo [--check] [--json] [DIRECTORY]", "--json", "read only", "--check",
-        "    0  ready for QWK", "    1  warnings only", "    2  at least one error",
-        "    qwkinfo /srv/bbs\n", "not converted yet", "    0  the report",
+       {"Usage: qwkinfo [--check] [--json] [DIRECTORY]", "--json", "read only",
+        "  --check        judge whether QWK mail can work", "with --check: ready for QWK",
+        "with --check: warnings only", "    2  with --check: at least one error",
+        "    qwkinfo /srv/bbs\n", "not converted yet", "    0  the report was shown",
         "    1  STATUS.DAT or MBOARDS.DAT is missing", "   64  an unknown argument",
-        "    3  the report was shown, but MBOARDS.DAT ends in a partial"})
+        "    3  the report was shown, but", "missing or cannot be read is such an error",
+        "a copy beside its original"})
     EXPECT_NE(help.find(text), std::string::npos) << text;
   EXPECT_LE(WidestLine(help), 80u) << help;
 }

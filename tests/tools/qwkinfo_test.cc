@@ -669,5 +669,37 @@ TEST(QwkinfoTest, OpensNothingForWriting) {
   EXPECT_EQ(entries, (std::vector<std::string>{"MBOARDS.DAT", "QWK", "STATUS.DAT"}));
 }
 
+// Every key of the JSON report stands in the manual's outline of it.
+TEST(QwkinfoTest, TheManualsJsonOutlineListsEveryKey) {
+  BoardSite site;
+  WriteSample(site);
+  const ProcessResult result = RunQwkinfo(site, {"--json"});
+  ASSERT_EQ(result.exitCode, 0) << result.standardError;
+  const nlohmann::json report = nlohmann::json::parse(result.standardOutput, nullptr, false);
+  ASSERT_TRUE(report.is_object()) << result.standardOutput;
+  std::set<std::string> keys;
+  std::vector<const nlohmann::json*> open = {&report};
+  while (!open.empty()) {
+    const nlohmann::json* value = open.back();
+    open.pop_back();
+    if (value->is_object()) {
+      for (auto it = value->begin(); it != value->end(); ++it) {
+        // The drive table's keys are the drive letters, not names.
+        if (it.key().size() > 1) keys.insert(it.key());
+        open.push_back(&it.value());
+      }
+    } else if (value->is_array()) {
+      for (const nlohmann::json& item : *value) open.push_back(&item);
+    }
+  }
+  std::ifstream page(std::string(QWKCONV_SOURCE_DIR) + "/man/qwkinfo.1");
+  std::stringstream text;
+  text << page.rdbuf();
+  EXPECT_GE(keys.size(), 20u);
+  for (const std::string& key : keys) {
+    EXPECT_NE(text.str().find("\"" + key + "\""), std::string::npos) << key;
+  }
+}
+
 }  // namespace
 }  // namespace qwk::test

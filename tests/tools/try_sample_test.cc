@@ -25,14 +25,19 @@ int ChangedBytes(const std::string& screen, const std::string& file, int size) {
   return std::string_view(end, rest.size()) == rest ? count : -1;
 }
 
-TEST(TrySampleTest, ConvertsACopyAndShowsWhatChanged) {
+// The script as README gives it, with the programs of this build.
+PtyOptions TrySample() {
   PtyOptions options;
   options.program = std::string("/bin/bash");
   options.args = {std::string(QWKCONV_SOURCE_DIR) + "/tools/try_sample.sh"};
   options.workingDirectory = std::string(1, '/');
   options.env["QWKCONV_BUILT"] = QWKCONV_BUILD_DIR;
   options.rows = 50;
-  Operator op(options);
+  return options;
+}
+
+TEST(TrySampleTest, ConvertsACopyAndShowsWhatChanged) {
+  Operator op(TrySample());
   ASSERT_TRUE(op.Started());
   // Drive C: found from the sample's STATUS.DAT, with no table given.
   ASSERT_TRUE(op.WaitFor("qwkinfo: drive C: is ")) << op.Screen();
@@ -70,6 +75,19 @@ TEST(TrySampleTest, ConvertsACopyAndShowsWhatChanged) {
   const StatusRec pristine = MakeSampleStatus();
   EXPECT_EQ(ReadFileBytes(std::string(QWKCONV_BUILD_DIR) + "/sample/BBS/STATUS.DAT"),
             Bytes(pristine.bytes.begin(), pristine.bytes.end()));
+}
+
+// A conversion that does not complete is the demo's failure too: it ends
+// with qwkconv's exit code, after showing that nothing changed.
+TEST(TrySampleTest, EndsWithTheExitCodeOfAConversionThatDidNotComplete) {
+  Operator op(TrySample());
+  ASSERT_TRUE(op.Started());
+  op.Press("Press Enter to start qwkconv ... ", "\r");
+  op.Press(kContinuePrompt, "N");
+  ASSERT_TRUE(op.WaitFor("qwkconv ended with exit code 1.")) << op.Screen();
+  EXPECT_EQ(op.Finish(), 1) << op.Screen();
+  EXPECT_NE(op.Screen().find("STATUS.DAT: 0 of 6253 bytes changed."), std::string::npos)
+      << op.Screen();
 }
 
 }  // namespace
