@@ -101,7 +101,10 @@ int main(int argc, char** argv) {
   if (!qwk::ConsoleStart()) {
     // The run goes on and ends at its first console write with the report, as
     // a DOS program without a console does; this line says why.
-    qwk::WriteStandardError("qwkconv: no terminal: it asks its questions on /dev/tty\n");
+    const std::string_view failure = qwk::ConsoleStartFailure();
+    qwk::WriteStandardError(
+        failure.empty() ? std::string("qwkconv: no terminal: it asks its questions on /dev/tty\n")
+                        : "qwkconv: " + std::string(failure) + "\n");
   }
   qwk::RecordDosVersion();
   qwk::RunConversion();

@@ -223,6 +223,10 @@ bool ConsoleStart() {
   return true;
 }
 
+std::string_view ConsoleStartFailure() {
+  return TerminalOpenFailure();
+}
+
 int ConsoleWrite(std::string_view text) {
   return ConsoleWrite(text, {}, {});
 }

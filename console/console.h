@@ -21,6 +21,9 @@ namespace qwk {
 // Takes over /dev/tty. Without a terminal the console files stay closed, the
 // first write fails with 105 (a line read with 104) and the result is false.
 bool ConsoleStart();
+// Why ConsoleStart failed when there was a terminal (no free descriptor), in
+// the host's words; empty when there is no terminal at all.
+std::string_view ConsoleStartFailure();
 
 // One write statement: the bytes, in code page 437, at the cursor. CR, LF,
 // backspace and bell act; other control bytes show as their glyphs. 0 or 105.

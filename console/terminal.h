@@ -42,6 +42,9 @@ inline constexpr int kWaitForever = -1;
 // signal. False, with nothing changed, when there is no terminal or its
 // modes cannot be read.
 bool TerminalOpen();
+// Why the last TerminalOpen failed although there was a terminal to open
+// (no free descriptor), in the host's words; empty when there is none.
+std::string_view TerminalOpenFailure();
 
 // Resets the attributes, puts the saved modes back, stops noting the break
 // signals and closes the terminal. Safe to call more than once, and when the

@@ -56,6 +56,24 @@ struct OpenTerminal {
 };
 OpenTerminal terminal;
 
+// Why the last open failed when a terminal was there to open: the host's
+// words, empty when there is none.
+std::array<char, 96> openFailure{};
+
+void NoteOpenFailure(int error) {
+  openFailure.fill('\0');
+  if (error != EMFILE && error != ENFILE) return;
+  const std::string_view text = "no free file descriptor to open the terminal (";
+  std::string_view reason = std::strerror(error);
+  std::size_t at = 0;
+  for (const std::string_view part : {text, reason, std::string_view(")")}) {
+    const std::size_t room = openFailure.size() - 1 - at;
+    const std::size_t taken = std::min(room, part.size());
+    std::copy_n(part.data(), taken, openFailure.data() + at);
+    at += taken;
+  }
+}
+
 struct BreakWatch {
   bool watching = false;
   // The handlers stay for the whole process once set: putting the old ones
@@ -408,10 +426,14 @@ void TerminalRestore() {
 bool TerminalOpen() {
   if (terminal.open) return true;
   const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return false;
+  if (fd < 0) {
+    NoteOpenFailure(errno);
+    return false;
+  }
   // The watch comes first: a Ctrl-C in between must not end the process with
   // the terminal left raw.
   if (!WatchBreakSignals()) {
+    NoteOpenFailure(errno);
     ::close(fd);
     return false;
   }
@@ -432,6 +454,10 @@ void TerminalClose() {
   UnwatchBreakSignals();
   ::close(terminal.fd);
   terminal = OpenTerminal{};
+}
+
+std::string_view TerminalOpenFailure() {
+  return openFailure.data();
 }
 
 bool TerminalShowsUtf8() {

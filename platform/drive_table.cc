@@ -173,11 +173,21 @@ bool InstallDriveTable(DriveTable table, const std::string& start, std::string& 
   // every later open to another directory.
   const Drive& current = table.drives[table.currentDrive];
   std::string host;
-  if (ResolveDriveComponents(current, current.currentDir, host) != 0 ||
-      !SameHostEntry(host, start)) {
-    error = "the working directory " + QuotedText(start) + " cannot be named on drive " +
-            DriveLetter(table.currentDrive) + ": " +
-            PrintableText(HostNameOfDos(current.currentDir)) + " leads to another directory";
+  const int resolved = ResolveDriveComponents(current, current.currentDir, host);
+  if (resolved != 0 || !SameHostEntry(host, start)) {
+    const std::string named = "the working directory " + QuotedText(start) +
+                              " cannot be named on drive " + DriveLetter(table.currentDrive) +
+                              ": " + PrintableText(HostNameOfDos(current.currentDir));
+    if (resolved == kAccessDenied) {
+      // Its name is looked for without regard to letter case, which needs a
+      // listing of each directory above it.
+      error = named + " cannot be looked up, since a directory above it cannot be listed (" +
+              DosErrorText(resolved) + ")";
+    } else if (resolved != 0) {
+      error = named + " cannot be looked up (" + DosErrorText(resolved) + ")";
+    } else {
+      error = named + " leads to another directory";
+    }
     return false;
   }
   Drives = std::move(table);

@@ -88,10 +88,17 @@ std::string WrittenBeforeSave() {
 std::string LoadFailure() {
   const Text file = StatusFileName();
   std::string host;
-  ResolveHostPath(file.View(), host);
+  const int resolved = ResolveHostPath(file.View(), host);
   const HostEntryFacts facts = InspectHostEntry(host);
   std::string what;
-  if (facts.type == HostEntryType::kFile && facts.size < kStatusRecSize) {
+  std::string directory;
+  if (resolved == kAccessDenied && ResolveHostPath(".", directory) == kNoError) {
+    // The name is looked for without regard to letter case, which needs a
+    // listing of the directory: one that may be entered but not read
+    // hides the file from the run.
+    what = "cannot be looked up: its directory " + PrintableText(directory) +
+           " cannot be listed (" + DosErrorText(resolved) + ")";
+  } else if (facts.type == HostEntryType::kFile && facts.size < kStatusRecSize) {
     what = "is " + Number(facts.size) + " bytes, shorter than one system record of " +
            Number(kStatusRecSize);
   } else if (const std::string there = WhatIsThere(file); !there.empty()) {
@@ -189,6 +196,15 @@ std::string EndingLines(int code) {
     line = BoardFailure(code);
   } else if (Ending.stage == RunStage::kSave && !Ending.saved) {
     line = SaveFailure(code);
+  } else if (Ending.workingDirectoryGone) {
+    // Gone, it has no host name left to look up: its DOS name and its drive.
+    const int current = DosCurrentDrive();
+    const Drive& drive = Drives.drives[current];
+    line = std::string("qwkconv: the working directory ") + DriveLetter(current) + ":\\" +
+           PrintableText(HostNameOfDos(drive.currentDir)) + " (drive " + DriveLetter(current) +
+           ": is " + PrintableText(drive.hostRoot) +
+           ") was removed during the run: " + DosErrorText(code) +
+           "; it is not made again, and nothing was written";
   } else if (Ending.saved) {
     line = "qwkconv: the console failed: " + DosErrorText(code) +
            "; STATUS.DAT was saved: the conversion is complete";

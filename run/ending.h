@@ -42,10 +42,11 @@ struct RunEnding {
   int loadError = 0;  // the failed load's own code
   Text versionTag;    // as loaded
   bool oldVersion = false;
-  std::uint32_t board = 0;          // the record of the step under way
-  std::uint32_t boardCount = 0;     // records the pass visits
-  std::uint32_t boardsWritten = 0;  // boards 0 to boardsWritten - 1 are written back
-  bool saved = false;               // STATUS.DAT was written whole
+  std::uint32_t board = 0;            // the record of the step under way
+  std::uint32_t boardCount = 0;       // records the pass visits
+  std::uint32_t boardsWritten = 0;    // boards 0 to boardsWritten - 1 are written back
+  bool saved = false;                 // STATUS.DAT was written whole
+  bool workingDirectoryGone = false;  // removed while the run was under way
 };
 
 extern RunEnding Ending;

@@ -5,8 +5,11 @@
 #include <string_view>
 
 #include "base/ascii.h"
+#include "platform/dos_errors.h"
 #include "platform/drives.h"
 #include "run/dialogue.h"
+#include "run/ending.h"
+#include "run/guard.h"
 #include "store/board_rules.h"
 #include "util/files.h"
 #include "util/text.h"
@@ -73,7 +76,16 @@ void AskPacketDirectory(StatusRec& status) {
       continue;
     }
     if (!InputLine.Empty()) SetQwkPacketDir(status, InputLine);
-    if (!DirectoryExists(InputLine) && !CreateDirectoryPath(InputLine)) {
+    const bool exists = DirectoryExists(InputLine);
+    if (!exists) {
+      // The working directory removed while the operator answered would be
+      // made again, empty, as the packet directory or on its way; the run
+      // ends instead, before anything is written.
+      const int there = CurrentDirectoryThere();
+      Ending.workingDirectoryGone = there != kNoError;
+      Guard(there);
+    }
+    if (!exists && !CreateDirectoryPath(InputLine)) {
       LineEnd();
       SayLineWith("Unable to create directory \"", InputLine, "\"");
       LineEnd();

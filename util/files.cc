@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "base/ascii.h"
+#include "platform/dos_errors.h"
 #include "platform/drives.h"
 #include "util/text.h"
 
@@ -165,6 +166,14 @@ std::int32_t ParseNumber(Text text) {
   }
   if (view.empty()) return 0;
   return reading.value;
+}
+
+int CurrentDirectoryThere() {
+  std::uint16_t attributes = 0;
+  const int result = DosGetAttributes(".", attributes);
+  if (result == kFileNotFound) return kPathNotFound;
+  if (result != kNoError) return result;
+  return (attributes & kAttrDirectory) != 0 ? kNoError : kPathNotFound;
 }
 
 }  // namespace qwk

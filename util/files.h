@@ -19,6 +19,12 @@ bool CanEnterDirectory(Text path);
 // backslash that ExpandPath adds.
 bool DirectoryExists(Text path);
 bool CreateDirectoryPath(Text path);
+
+// The current directory of the current drive is still there: 0, or 3 (path
+// not found) when it was removed since, or the DOS error of the look-up. A
+// directory the operator's paths are relative to must not be made again,
+// empty, by a later make directory.
+int CurrentDirectoryThere();
 std::int32_t ParseNumber(Text text);
 
 }  // namespace qwk

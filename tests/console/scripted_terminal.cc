@@ -27,6 +27,10 @@ void TerminalClose() {
   Scripted.open = false;
 }
 
+std::string_view TerminalOpenFailure() {
+  return "";
+}
+
 void TerminalHoldSignals() {}
 void TerminalReleaseSignals() {}
 const char* TerminalHeldSignalName() {

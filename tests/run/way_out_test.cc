@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -331,6 +332,112 @@ TEST(WayOutTest, AClosedPipeForTheReportKeepsTheExitCode) {
   ToTheBoardQuestion(op);
   op.Press("Update QWK message board fields (Y/N) ? ", "Y");
   EXPECT_EQ(op.Finish(), 2);
+}
+
+}  // namespace
+}  // namespace qwk::test
+
+namespace qwk::test {
+namespace {
+
+// What a run that fails says on standard error names the cause in the
+// host's terms; the screen keeps the dialogue's words and the exit code
+// stays. Each case is set up as an operator's machine would be.
+class DiagnosisTest : public ::testing::Test {
+ protected:
+  // A drive root that an unprivileged user may enter, with the board in
+  // C:\BBS held in the host's lower-case bbs, so every name the run uses has
+  // to be looked up without regard to letter case.
+  void SetUp() override {
+    root_ = dir_ / "C";
+    ASSERT_TRUE(MakeHostDirectory(root_));
+    ASSERT_TRUE(MakeHostDirectory(root_ + "/top"));
+    ASSERT_TRUE(MakeHostDirectory(board()));
+    ASSERT_TRUE(WriteFileBytes(board() + "/STATUS.DAT", MakeStatus("2.6E")));
+    ASSERT_TRUE(WriteFileBytes(board() + "/MBOARDS.DAT", MakeBoard("Main", "", 0, "")));
+    for (const std::string& path : {dir_.Path(), root_, root_ + "/top", board()})
+      ASSERT_EQ(::chmod(path.c_str(), 0755), 0);
+    for (const char* file : {"/STATUS.DAT", "/MBOARDS.DAT"})
+      ASSERT_EQ(::chmod((board() + file).c_str(), 0666), 0);
+  }
+  std::string board() const { return root_ + "/top/bbs"; }
+  std::string errors() const { return ReadFileText(dir_ / "stderr"); }
+
+  // qwkconv in the board, as a user the permissions hold for: the
+  // superuser would be let through them all.
+  PtyOptions Options(std::vector<std::string> wrapper = {}) const {
+    PtyOptions options;
+    options.workingDirectory = board();
+    options.env["QWKCONV_DRIVES"] = "C=" + root_;
+    options.standardErrorFile = dir_ / "stderr";
+    if (::geteuid() == 0) {
+      wrapper.insert(wrapper.begin(),
+                     {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+    }
+    wrapper.push_back(QWKCONV_BINARY);
+    options.program = wrapper.front();
+    options.args.assign(wrapper.begin() + 1, wrapper.end());
+    return options;
+  }
+
+  TempDir dir_;
+  std::string root_;
+};
+
+TEST_F(DiagnosisTest, AParentThatCannotBeListedIsSaidToBeSo) {
+  ASSERT_EQ(::chmod((root_ + "/top").c_str(), 0311), 0);
+  Operator op(Options());
+  EXPECT_EQ(op.Finish(), 64);
+  EXPECT_EQ(errors(), "qwkconv: the working directory \"" + board() +
+                          "\" cannot be named on drive C: TOP\\BBS cannot be looked up, since a "
+                          "directory above it cannot be listed (access denied (DOS error 5))\n");
+}
+
+TEST_F(DiagnosisTest, ABoardDirectoryThatCannotBeListedIsSaidToBeSo) {
+  ASSERT_EQ(::chmod(board().c_str(), 0311), 0);
+  Operator op(Options());
+  op.Press("(Y/N) ? ", "Y");
+  EXPECT_EQ(op.Finish(), 2);
+  EXPECT_TRUE(op.Screen().ends_with("File \"STATUS.DAT\" not found.\n")) << op.Screen();
+  EXPECT_NE(errors().find("cannot be looked up: its directory " + board() +
+                          " cannot be listed (access denied (DOS error 5)); nothing was written"),
+            std::string::npos)
+      << errors();
+}
+
+TEST_F(DiagnosisTest, NoFreeDescriptorIsNotTakenForNoTerminal) {
+  // Room for the standard files and the program's libraries, none for the
+  // terminal and the console's own pipe.
+  // The harness's own descriptors are closed first.
+  Operator op(Options({"/bin/sh", "-c",
+                       "exec 3>&- 4>&- 5>&- 6>&- 7>&- 8>&- 9>&-; exec /usr/bin/prlimit "
+                       "--nofile=5 \"$0\""}));
+  EXPECT_EQ(op.Finish(), 105);
+  EXPECT_EQ(errors().rfind("qwkconv: no free file descriptor to open the terminal (Too many open "
+                           "files)\n",
+                           0),
+            0u)
+      << errors();
+}
+
+// The working directory removed while the operator answers: the packet
+// directory question would make it again, empty, on the way to the packet
+// directory. The run ends with path not found instead, writing nothing.
+TEST_F(DiagnosisTest, AWorkingDirectoryRemovedDuringTheRunIsNotMadeAgain) {
+  Operator op(Options());
+  op.Press("(Y/N) ? ", "Y");
+  KeepCityAndId(op);
+  ASSERT_TRUE(op.WaitFor("QWK Packet directory ["));
+  std::filesystem::remove_all(board());
+  op.Session().Type("QWK\r");
+  EXPECT_EQ(op.Finish(), 3);
+  EXPECT_TRUE(HasRuntimeErrorReport(op.Screen(), 3)) << op.Screen();
+  EXPECT_FALSE(FileExistsOnHost(board())) << "made again";
+  EXPECT_NE(errors().find("qwkconv: the working directory C:\\TOP\\BBS (drive C: is " + root_ +
+                          ") was removed during the run: path not found (DOS error 3); it is not "
+                          "made again, and nothing was written"),
+            std::string::npos)
+      << errors();
 }
 
 }  // namespace
