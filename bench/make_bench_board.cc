@@ -19,6 +19,7 @@
 
 #include "run/boards.h"
 #include "store/board_rec.h"
+#include "store/board_rules.h"
 #include "store/record_field.h"
 #include "store/status_rec.h"
 #include "tools/sample_board.h"
@@ -34,7 +35,7 @@ constexpr std::size_t kAltNameCapacity = board_field::kQwkConference - board_fie
 // made beside the files, so the question accepts it as it stands.
 StatusRec MakeStatus() {
   StatusRec status = MakeSampleStatus();
-  SetVersionTag(status, "2.6F");
+  SetVersionTag(status, Text(kConvertedVersion));
   SetCityState(status, "Orvenhale, OH");
   SetQwkPacketId(status, "ZELBOR");
   SetQwkPacketDir(status, "C:\\BBS\\QWK\\");

@@ -17,6 +17,7 @@
 #include "fuzz/fuzz_support.h"
 #include "platform/cp437.h"
 #include "platform/drives.h"
+#include "store/board_rules.h"
 #include "tests/harness/record_layout.h"
 #include "tools/board_check.h"
 
@@ -95,7 +96,7 @@ void CheckJudgement(const BoardInfo& info, std::span<const BoardRec> boards,
     });
   };
   Check(has([](std::string_view what) { return what.starts_with("not converted yet: "); }) ==
-            (UpperAscii(version) != "2.6F"),
+            (UpperAscii(version) != kConvertedVersion),
         "a board is not converted exactly when its version tag is not 2.6F in any letter case");
   Check(has([](std::string_view what) { return what.starts_with("ends in "); }) ==
             (info.trailingBytes != 0),

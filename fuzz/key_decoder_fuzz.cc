@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/cp437.h"
 #include "console/keys.h"
 #include "fuzz/fuzz_support.h"
+#include "platform/cp437.h"
 
 namespace qwk::fuzz {
 namespace {

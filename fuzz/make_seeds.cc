@@ -15,6 +15,7 @@
 
 #include "platform/cp437.h"
 #include "store/board_rec.h"
+#include "store/board_rules.h"
 #include "store/status_rec.h"
 #include "tools/sample_board.h"
 #include "util/text.h"
@@ -154,19 +155,20 @@ void PutDirectory(StatusRec& status, std::size_t offset, std::string_view text) 
 void StatusSeeds(const fs::path& root) {
   Corpus corpus(root, "status_rec_fuzz");
   struct Case {
-    const char* version;
+    std::string_view version;
     const char* boardDir;
     const char* fallbackDir;
     std::uint8_t multiNode;
     const char* network;
   };
   const Case cases[] = {
-      {"2.6E", "C:\\BBS\\", "", 0, "NONET"},
+      {kVersion26E, "C:\\BBS\\", "", 0, "NONET"},
+      // The tags as a sysop's files may hold them: another letter case, a blank.
       {"2.6d", "C:\\BBS", "", 0, "  novell "},
-      {"2.6F", "C:\\NODE1\\", "D:\\", 1, "NOVELL"},
-      {"2.6F", "C:\\NOWHERE\\", "D:\\", 1, "msnetmachname"},
+      {kConvertedVersion, "C:\\NODE1\\", "D:\\", 1, "NOVELL"},
+      {kConvertedVersion, "C:\\NOWHERE\\", "D:\\", 1, "msnetmachname"},
       {" 2.6D", "", "", 1, "LANTASTIC"},
-      {"2.6E", "C:\\NOWHERE\\", "D:\\SHARED\\", 1, "DESQVIEW"},
+      {kVersion26E, "C:\\NOWHERE\\", "D:\\SHARED\\", 1, "DESQVIEW"},
   };
   for (const Case& c : cases) {
     StatusRec status = BaseStatus(c.version);
@@ -177,7 +179,7 @@ void StatusSeeds(const fs::path& root) {
     corpus.Add(status.bytes);
   }
   // Length bytes that claim more than their fields hold.
-  StatusRec wide = BaseStatus("2.6E");
+  StatusRec wide = BaseStatus(kVersion26E);
   for (const std::size_t offset :
        {status_field::kQwkPacketId, status_field::kNetworkType, status_field::kFallbackDir,
         status_field::kBoardFileDir, status_field::kVersionTag, status_field::kCityState,

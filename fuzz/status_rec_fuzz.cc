@@ -136,7 +136,7 @@ void CheckNetworkCheck(const StatusRec& record) {
   Check(passed == (!MultiNode(record) || known),
         "only a multi-node system with an unknown network type is refused");
   const std::string tag = Upper(TextAt(record.bytes, at::kVersionTag));
-  Check(IsOldVersion(VersionTag(record)) == (tag == "2.6D" || tag == "2.6E"),
+  Check(IsOldVersion(VersionTag(record)) == (tag == kVersion26D || tag == kVersion26E),
         "only 2.6D and 2.6E are old versions");
 }
 

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/cp437.h"
 #include "fuzz/fuzz_support.h"
+#include "platform/cp437.h"
 
 namespace qwk::fuzz {
 namespace {

@@ -65,20 +65,34 @@ namespace {
 // last backslash, and what follows that backslash, which is the front of
 // MBOARDS.DAT's name ("C:\BBS" names C:\BBSMboards.Dat).
 struct BoardPlace {
+  std::string shown;  // "STATUS.DAT places the boards in C:\BBS\", for the reason
   int drive = 2;
-  std::string_view directories;  // "BBS\DATA", "" the root
-  std::string fileName;          // "MBOARDS.DAT"
-  bool plain = true;             // every directory a plain name
+  std::string directories;  // "BBS\DATA", "" the root
+  std::string fileName;     // "MBOARDS.DAT"
+  bool plain = true;        // every directory a plain name
 };
 
-BoardPlace PlaceOf(std::string_view boardDir) {
-  BoardPlace place;
+// Where BoardFileDir places the boards; false, with the reason the search
+// found nothing, when it names no directory on a drive.
+bool PlaceOfBoards(const StatusRec& status, FoundDrive& found, BoardPlace& place) {
+  const Text boardDirText = BoardFileDir(status);
+  const std::string_view boardDir = boardDirText.View();
+  place.shown = "STATUS.DAT places the boards in " + PrintableText(HostNameOfDos(boardDir));
+  if (boardDir.empty()) {
+    found.reason = "STATUS.DAT names no directory for the boards";
+    return false;
+  }
+  if (boardDir.size() < 3 || !IsAsciiLetter(boardDir[0]) || boardDir[1] != ':' ||
+      boardDir[2] != '\\') {
+    found.reason = place.shown + ", on no drive";
+    return false;
+  }
   place.drive = AsciiUpper(boardDir[0]) - 'A';
   const std::string_view path = boardDir.substr(3);
   const std::size_t last = path.rfind('\\');
   place.fileName =
       std::string(last == std::string_view::npos ? path : path.substr(last + 1)) + "MBOARDS.DAT";
-  place.directories = last == std::string_view::npos ? "" : path.substr(0, last);
+  place.directories = last == std::string_view::npos ? "" : std::string(path.substr(0, last));
   for (std::string_view rest = place.directories; !rest.empty() && place.plain;) {
     const std::size_t end = rest.find('\\');
     const std::string_view name = rest.substr(0, end);
@@ -86,12 +100,7 @@ BoardPlace PlaceOf(std::string_view boardDir) {
     place.plain = !name.empty() && name != "." && name != "..";
     rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
   }
-  return place;
-}
-
-bool NamesADrive(std::string_view boardDir) {
-  return boardDir.size() >= 3 && IsAsciiLetter(boardDir[0]) && boardDir[1] == ':' &&
-         boardDir[2] == '\\';
+  return true;
 }
 
 // Reads STATUS.DAT of the board's directory, whatever its letter case. False
@@ -120,50 +129,54 @@ const ComponentLead* FirstLead(const std::vector<ComponentLead>& leads, Fits fit
   return nullptr;
 }
 
+// The search's first three steps in their order: the board's own tree, a
+// directory holding its boards, a directory at all. A directory holding the
+// boards is refused when the board's directory holds boards of its own.
+const ComponentLead* ChooseLead(const std::vector<ComponentLead>& leads,
+                                const std::string& boardDirectory, const BoardPlace& place,
+                                FoundDrive& found) {
+  if (const ComponentLead* own =
+          FirstLead(leads, [](const ComponentLead& lead) { return lead.atOrAboveStart; })) {
+    return own;
+  }
+  if (const ComponentLead* boards =
+          FirstLead(leads, [](const ComponentLead& lead) { return !lead.file.empty(); })) {
+    if (!HostFileIn(boardDirectory, place.fileName).empty()) {
+      found.refused = true;
+      found.reason = place.shown + ", which is " + PrintableText(boards->directory) +
+                     ", but this directory has its own MBOARDS.DAT; set QWKCONV_DRIVES to choose";
+      return nullptr;
+    }
+    return boards;
+  }
+  return FirstLead(leads, [](const ComponentLead&) { return true; });
+}
+
 }  // namespace
 
 FoundDrive FindBoardDrive(const std::string& boardDirectory) {
+  // Until a step finds it, the drive is the board's directory itself.
   FoundDrive found;
   found.found = true;
   found.hostRoot = boardDirectory;
   StatusRec status;
-  if (!ReadStatusRecord(boardDirectory, found, status)) return found;
-  const Text boardDirText = BoardFileDir(status);
-  const std::string_view boardDir = boardDirText.View();
-  const std::string shown = PrintableText(HostNameOfDos(boardDir));
-  if (boardDir.empty()) {
-    found.reason = "STATUS.DAT names no directory for the boards";
+  BoardPlace place;
+  if (!ReadStatusRecord(boardDirectory, found, status) || !PlaceOfBoards(status, found, place)) {
     return found;
   }
-  if (!NamesADrive(boardDir)) {
-    found.reason = "STATUS.DAT places the boards in " + shown + ", on no drive";
-    return found;
-  }
-  const BoardPlace place = PlaceOf(boardDir);
-  const std::string placed = "STATUS.DAT places the boards in " + shown;
   const std::vector<ComponentLead> leads =
       place.plain ? LeadsOfComponents(boardDirectory, place.directories, place.fileName)
                   : std::vector<ComponentLead>();
-  const ComponentLead* chosen =
-      FirstLead(leads, [](const ComponentLead& lead) { return lead.atOrAboveStart; });
+  const ComponentLead* chosen = ChooseLead(leads, boardDirectory, place, found);
+  if (found.refused) return found;
   if (chosen == nullptr) {
-    chosen = FirstLead(leads, [](const ComponentLead& lead) { return !lead.file.empty(); });
-    if (chosen != nullptr && !HostFileIn(boardDirectory, place.fileName).empty()) {
-      found.refused = true;
-      found.reason = placed + ", which is " + PrintableText(chosen->directory) +
-                     ", but this directory has its own MBOARDS.DAT; set QWKCONV_DRIVES to choose";
-      return found;
-    }
-  }
-  if (chosen == nullptr) chosen = FirstLead(leads, [](const ComponentLead&) { return true; });
-  if (chosen == nullptr) {
-    found.reason = placed + ", which is found below no directory above this one";
+    found.reason = place.shown + ", which is found below no directory above this one";
     return found;
   }
   found.drive = place.drive;
   found.hostRoot = chosen->candidate;
   found.boardsHost = chosen->file;
-  found.reason = placed + (chosen->file.empty() ? ", which holds no MBOARDS.DAT" : "");
+  found.reason = place.shown + (chosen->file.empty() ? ", which holds no MBOARDS.DAT" : "");
   return found;
 }
 

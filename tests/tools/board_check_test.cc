@@ -428,6 +428,14 @@ TEST(BoardCheckTest, AMissingOrUnreadableFileIsNotReady) {
     EXPECT_EQ(parsed[0]["severity"], "error");
     EXPECT_EQ(parsed[0]["where"], c.where);
   }
+  // A directory that does not exist is not ready either.
+  BoardSite site;
+  Board().WriteTo(site);
+  const ProcessResult missing = RunQwkinfo(site, {"--check", "C:\\NOPE"});
+  EXPECT_EQ(missing.exitCode, 2) << missing.standardError;
+  EXPECT_EQ(missing.standardOutput.rfind("error: C:\\NOPE: no such directory; ", 0), 0u)
+      << missing.standardOutput;
+  EXPECT_EQ(RunQwkinfo(site, {"C:\\NOPE"}).exitCode, 1);
 }
 
 // The converted sample of the code is what qwkconv leaves when the operator

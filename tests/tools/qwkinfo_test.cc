@@ -465,6 +465,24 @@ TEST(QwkinfoTest, TakesTheBoardDirectoryAsADosPath) {
   }
 }
 
+// A DOS directory typed in the terminal's UTF-8 is taken in its code-page-437
+// form, as the dialogue takes a typed answer: C:\ÄRGER names the host's Ärger.
+TEST(QwkinfoTest, ADosDirectoryTypedInUtf8IsTakenInCodePage437) {
+  BoardSite site;
+  WriteSample(site);
+  ASSERT_TRUE(MakeHostDirectory(site.Root() + "/\xc3\x84rger"));
+  ASSERT_TRUE(WriteFileBytes(site.Root() + "/\xc3\x84rger/STATUS.DAT", site.Status()));
+  for (const char* typed : {"C:\\\xc3\x84RGER", "c:\\\xc3\xa4rger\\"}) {
+    SCOPED_TRACE(typed);
+    const ProcessResult result = RunQwkinfo(site, {typed});
+    EXPECT_EQ(result.exitCode, 0) << result.standardError;
+    EXPECT_NE(result.standardOutput.find("C:\\\xc3\x84RGER\\STATUS.DAT (" + site.Root() +
+                                         "/\xc3\x84rger/STATUS.DAT)"),
+              std::string::npos)
+        << result.standardOutput;
+  }
+}
+
 // The first look at a board copied off a DOS machine: a host directory from
 // anywhere, the drive found as qwkconv finds it, and each DOS path beside the
 // host path it stands for.
