@@ -230,6 +230,31 @@ TEST(FirstRunTest, TheSearchFindsTheBoardYouStandIn) {
   }
 }
 
+// The host paths on the first screen are code-page-437 text, as data is: a
+// character the code page has shows as itself, one it lacks as '?'.
+TEST(FirstRunTest, TheFoundTablesPathsShowAsCodePageText) {
+  TempDir tree;
+  const std::string top = Canonical(tree.Path());
+  // The euro sign has no code-page-437 form; above the drive's root it may stand.
+  const std::string bbs = top + "/\xe2\x82\xacuro/\xc3\x84rger/BBS";
+  ASSERT_TRUE(MakeHostDirectory(bbs));
+  Bytes status = MakeStatus("2.6E");
+  PutText(status, at::kBoardFileDir, "C:\\BBS\\");
+  ASSERT_TRUE(WriteFileBytes(bbs + "/STATUS.DAT", status));
+  ASSERT_TRUE(WriteFileBytes(bbs + "/MBOARDS.DAT", MakeBoard("General", "", 0, "")));
+  PtyOptions options;
+  options.program = QWKCONV_BINARY;
+  options.workingDirectory = bbs;
+  options.standardErrorFile = top + "/stderr";
+  Operator op(options);
+  const std::string shown = top + "/?uro/\xc3\x84rger";
+  ASSERT_TRUE(op.WaitFor("Drive C: is " + shown + " (found from STATUS.DAT;")) << op.Screen();
+  op.Press("(Y/N) ? ", "N");
+  EXPECT_EQ(op.Finish(), 1);
+  EXPECT_NE(op.Screen().find("STATUS.DAT " + shown + "/BBS/STATUS.DAT"), std::string::npos)
+      << op.Screen();
+}
+
 TEST(FirstRunTest, ACopyBesideItsOriginalIsRefusedAndNothingIsWritten) {
   TempDir tree;
   const std::string top = Canonical(tree.Path());

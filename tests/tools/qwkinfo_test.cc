@@ -465,6 +465,31 @@ TEST(QwkinfoTest, TakesTheBoardDirectoryAsADosPath) {
   }
 }
 
+// The viewer finds the drive by the conversion's own search: a copy beside
+// its original is refused as qwkconv refuses it, with and without --check.
+TEST(QwkinfoTest, ACopyBesideItsOriginalIsRefusedAsTheConversionRefusesIt) {
+  TempDir tree;
+  const std::string top = std::filesystem::canonical(tree.Path()).string();
+  for (const char* dir : {"/srv2/bbs", "/srv2/bbs-copy"}) {
+    std::string error;
+    ASSERT_TRUE(WriteSampleBoard(top + dir, error)) << error;
+  }
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{}, std::vector<std::string>{"--check"}}) {
+    PtyOptions options;
+    options.program = QWKINFO_BINARY;
+    options.args = args;
+    options.workingDirectory = top + "/srv2/bbs-copy";
+    const ProcessResult result = RunWithoutTerminal(options);
+    EXPECT_EQ(result.exitCode, 64);
+    EXPECT_EQ(result.standardOutput, "");
+    EXPECT_EQ(result.standardError,
+              "qwkinfo: STATUS.DAT places the boards in C:\\BBS\\, which is " + top +
+                  "/srv2/bbs, but this directory has its own MBOARDS.DAT; set QWKCONV_DRIVES to "
+                  "choose\n");
+  }
+}
+
 // A DOS directory typed in the terminal's UTF-8 is taken in its code-page-437
 // form, as the dialogue takes a typed answer: C:\ÄRGER names the host's Ärger.
 TEST(QwkinfoTest, ADosDirectoryTypedInUtf8IsTakenInCodePage437) {
