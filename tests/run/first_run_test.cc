@@ -21,6 +21,16 @@ std::string Canonical(const std::string& path) {
   return std::filesystem::canonical(path).string();
 }
 
+// qwkconv in a directory, no QWKCONV_DRIVES, standard error into a file when
+// one is named.
+PtyOptions QwkconvIn(const std::string& directory, const std::string& errors = "") {
+  PtyOptions options;
+  options.program = QWKCONV_BINARY;
+  options.workingDirectory = directory;
+  options.standardErrorFile = errors;
+  return options;
+}
+
 // A host tree to copy a board into; the board's directory is a path below it.
 class CopiedBoard {
  public:
@@ -43,13 +53,7 @@ class CopiedBoard {
     return std::string(bytes.begin(), bytes.end());
   }
   // qwkconv in the board's directory, no QWKCONV_DRIVES, standard error apart.
-  PtyOptions Options() const {
-    PtyOptions options;
-    options.program = QWKCONV_BINARY;
-    options.workingDirectory = board_;
-    options.standardErrorFile = ErrorFile();
-    return options;
-  }
+  PtyOptions Options() const { return QwkconvIn(board_, ErrorFile()); }
 
  private:
   TempDir dir_;
@@ -144,10 +148,7 @@ TEST(FirstRunTest, NothingFoundIsTheWorkingDirectoryAndSaysWhy) {
   }
   // No STATUS.DAT at all: drive C: is the directory, and the run says the file is not found.
   TempDir empty;
-  PtyOptions options;
-  options.program = QWKCONV_BINARY;
-  options.workingDirectory = empty.Path();
-  const ProcessResult result = RunWithoutTerminal(options);
+  const ProcessResult result = RunWithoutTerminal(QwkconvIn(empty.Path()));
   EXPECT_EQ(
       result.standardError.rfind(
           "qwkconv: drive C: is " + Canonical(empty.Path()) + " (there is no STATUS.DAT in ", 0),
@@ -201,11 +202,7 @@ TEST(FirstRunTest, TheSearchFindsTheBoardYouStandIn) {
       ASSERT_TRUE(MakeHostDirectory(top + "/" + dir));
       ASSERT_TRUE(WriteFileBytes(top + "/" + dir + "/MBOARDS.DAT", board));
     }
-    PtyOptions options;
-    options.program = QWKCONV_BINARY;
-    options.workingDirectory = top + "/" + c.start;
-    options.standardErrorFile = top + "/stderr";
-    Operator op(options);
+    Operator op(QwkconvIn(top + "/" + c.start, top + "/stderr"));
     const std::string boardsLine =
         *c.converted == '\0' ? std::string("MBOARDS.DAT is not where STATUS.DAT places it")
                              : "MBOARDS.DAT " + top + "/" + c.converted + "/MBOARDS.DAT";
@@ -242,11 +239,7 @@ TEST(FirstRunTest, TheFoundTablesPathsShowAsCodePageText) {
   PutText(status, at::kBoardFileDir, "C:\\BBS\\");
   ASSERT_TRUE(WriteFileBytes(bbs + "/STATUS.DAT", status));
   ASSERT_TRUE(WriteFileBytes(bbs + "/MBOARDS.DAT", MakeBoard("General", "", 0, "")));
-  PtyOptions options;
-  options.program = QWKCONV_BINARY;
-  options.workingDirectory = bbs;
-  options.standardErrorFile = top + "/stderr";
-  Operator op(options);
+  Operator op(QwkconvIn(bbs, top + "/stderr"));
   const std::string shown = top + "/?uro/\xc3\x84rger";
   ASSERT_TRUE(op.WaitFor("Drive C: is " + shown + " (found from STATUS.DAT;")) << op.Screen();
   op.Press("(Y/N) ? ", "N");
@@ -265,10 +258,7 @@ TEST(FirstRunTest, ACopyBesideItsOriginalIsRefusedAndNothingIsWritten) {
     ASSERT_TRUE(WriteFileBytes(top + "/" + dir + "/STATUS.DAT", status));
     ASSERT_TRUE(WriteFileBytes(top + "/" + dir + "/MBOARDS.DAT", board));
   }
-  PtyOptions options;
-  options.program = QWKCONV_BINARY;
-  options.workingDirectory = top + "/srv2/bbs-copy";
-  const ProcessResult result = RunWithoutTerminal(options);
+  const ProcessResult result = RunWithoutTerminal(QwkconvIn(top + "/srv2/bbs-copy"));
   EXPECT_EQ(result.exitCode, 64);
   EXPECT_EQ(result.standardError,
             "qwkconv: STATUS.DAT places the boards in C:\\BBS\\, which is " + top +
@@ -294,11 +284,7 @@ TEST(FirstRunTest, ABoardPlaceThatLeadsNowhereKeepsEverythingInTheBoard) {
   PutText(status, at::kQwkPacketId, "PROBE");
   ASSERT_TRUE(WriteFileBytes(bbs + "/STATUS.DAT", status));
   ASSERT_TRUE(WriteFileBytes(bbs + "/MBOARDS.DAT", MakeBoard("General", "", 0, "")));
-  PtyOptions options;
-  options.program = QWKCONV_BINARY;
-  options.workingDirectory = bbs;
-  options.standardErrorFile = top + "/stderr";
-  Operator op(options);
+  Operator op(QwkconvIn(bbs, top + "/stderr"));
   ASSERT_TRUE(op.WaitFor("Drive C: is " + bbs + " (found from STATUS.DAT;")) << op.Screen();
   Converse(op, "", false);
   EXPECT_EQ(op.Finish(), 0) << op.Screen();
