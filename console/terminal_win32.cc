@@ -405,6 +405,12 @@ void TerminalSetOutputBuffer(const OutputBuffer*) {
   // out.
 }
 
+// A console that cannot be had for want of a handle is not told apart from
+// no console yet.
+std::string_view TerminalOpenFailure() {
+  return "";
+}
+
 // Windows has no signals to hold: the control handler only notes a break,
 // which the console holds itself. A closing console waits for the release.
 void TerminalHoldSignals() {
