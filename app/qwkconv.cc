@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "console/terminal.h"
 #include "env/dos_env.h"
 #include "platform/arguments.h"
 #include "platform/process.h"
@@ -102,9 +103,9 @@ int main(int argc, char** argv) {
     // The run goes on and ends at its first console write with the report, as
     // a DOS program without a console does; this line says why.
     const std::string_view failure = qwk::ConsoleStartFailure();
-    qwk::WriteStandardError(
-        failure.empty() ? std::string("qwkconv: no terminal: it asks its questions on /dev/tty\n")
-                        : "qwkconv: " + std::string(failure) + "\n");
+    qwk::WriteStandardError(failure.empty() ? "qwkconv: no terminal: it asks its questions on " +
+                                                  std::string(qwk::TerminalName()) + "\n"
+                                            : "qwkconv: " + std::string(failure) + "\n");
   }
   qwk::RecordDosVersion();
   qwk::RunConversion();

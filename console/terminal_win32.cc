@@ -335,6 +335,10 @@ void TerminalClose() {
   terminal = OpenTerminal{};
 }
 
+std::string_view TerminalName() {
+  return "a console window";
+}
+
 bool TerminalShowsUtf8() {
   return terminal.utf8;
 }

@@ -104,7 +104,7 @@ bool IsDosFile(mode_t mode) {
 // access denied on DOS; the host calls that a bad descriptor, which the
 // errno table (kErrnoTable) takes for an invalid handle.
 int TransferError(int error) {
-  return error == EBADF ? kAccessDenied : DosErrorFromErrno(error);
+  return error == EBADF ? kAccessDenied : DosErrorFromHost(error);
 }
 
 // The signal of the fault plan, as if it had come while the host call was
@@ -163,7 +163,7 @@ ssize_t AtPosition(DosHandle handle, Pointer data, std::size_t size,
 
 }  // namespace
 
-int DosErrorFromErrno(int error) {
+int DosErrorFromHost(int error) {
   for (const ErrnoRow& row : kErrnoTable) {
     if (row.error == error) return row.code;
   }
@@ -193,17 +193,17 @@ int DosOpen(std::string_view path, std::uint8_t openMode, DosHandle& handle) {
     struct stat named;
     if (error == ENXIO && ::stat(host.c_str(), &named) == 0 && !IsDosFile(named.st_mode))
       return kAccessDenied;
-    return DosErrorFromErrno(error);
+    return DosErrorFromHost(error);
   }
   struct stat info;
   if (::fstat(fd, &info) != 0) {
-    result = DosErrorFromErrno(errno);
+    result = DosErrorFromHost(errno);
   } else if (!IsDosFile(info.st_mode)) {
     result = kAccessDenied;
   } else if (fd >= kHandleLimit) {
     result = kTooManyOpenFiles;
   } else if (::fcntl(fd, F_SETFL, flags) != 0) {
-    result = DosErrorFromErrno(errno);
+    result = DosErrorFromHost(errno);
   }
   if (result != 0) {
     ::close(fd);
@@ -238,7 +238,7 @@ int DosSeek(DosHandle handle, std::uint32_t offset) {
     position.offset = static_cast<off_t>(offset);
     return 0;
   }
-  if (::lseek(handle, static_cast<off_t>(offset), SEEK_SET) < 0) return DosErrorFromErrno(errno);
+  if (::lseek(handle, static_cast<off_t>(offset), SEEK_SET) < 0) return DosErrorFromHost(errno);
   return 0;
 }
 
@@ -246,9 +246,9 @@ int DosFileSize(DosHandle handle, std::uint32_t& size) {
   size = 0;
   if (!IsOpenHandle(handle)) return kInvalidHandle;
   struct stat info;
-  if (::fstat(handle, &info) != 0) return DosErrorFromErrno(errno);
+  if (::fstat(handle, &info) != 0) return DosErrorFromHost(errno);
   if (info.st_size > static_cast<off_t>(std::numeric_limits<std::uint32_t>::max())) {
-    return DosErrorFromErrno(EOVERFLOW);
+    return DosErrorFromHost(EOVERFLOW);
   }
   size = static_cast<std::uint32_t>(info.st_size);
   return 0;
@@ -259,14 +259,14 @@ int DosCommit(DosHandle handle) {
   const bool planned = plannedHandles.test(static_cast<std::size_t>(handle));
   if (FaultDue(DosService::kCommit, planned, handle)) {
     RaisePlannedSignal();
-    if (Machine.faults.hostError != 0) return DosErrorFromErrno(Machine.faults.hostError);
+    if (Machine.faults.hostError != 0) return DosErrorFromHost(Machine.faults.hostError);
   }
   // A device has nothing to make durable; a terminal refuses the call.
   if (deviceHandles.test(static_cast<std::size_t>(handle))) return 0;
   for (;;) {
     DosBreakCheck();
     if (::fsync(handle) == 0) return 0;
-    if (errno != EINTR) return DosErrorFromErrno(errno);
+    if (errno != EINTR) return DosErrorFromHost(errno);
   }
 }
 
@@ -282,9 +282,9 @@ int DosClose(DosHandle handle) {
   const bool closed = ::close(handle) == 0 || errno == EINTR;
   const int error = errno;
   if (FaultDue(DosService::kClose, planned, handle)) {
-    return DosErrorFromErrno(Machine.faults.hostError);
+    return DosErrorFromHost(Machine.faults.hostError);
   }
-  return closed ? 0 : DosErrorFromErrno(error);
+  return closed ? 0 : DosErrorFromHost(error);
 }
 
 }  // namespace qwk

@@ -1,10 +1,10 @@
 #pragma once
 
 // DOS file handles over host files. Every operation yields a DOS result code
-// (platform/dos_errors.h; 0 success) from the one errno table of this layer. Every read or write of
-// a record on a file is one host call (on a device, a wait for it comes
-// first); a seek on a file is kept by the layer and costs none. Only regular
-// files and character devices open: a FIFO or a socket is refused with 5.
+// (platform/dos_errors.h; 0 success) from the one host-error table of this layer. Every read or
+// write of a record on a file is one host call (on a device, a wait for it comes first); a seek on
+// a file is kept by the layer and costs none. Only regular files and character devices open: a FIFO
+// or a socket is refused with 5.
 
 #include <cstddef>
 #include <cstdint>
@@ -44,8 +44,10 @@ int DosCommit(DosHandle handle);
 // 0; 6; 162 a device failure (the handle is closed all the same).
 int DosClose(DosHandle handle);
 
-// errno to DOS result code, the one table of the layer. The services that
-// narrow its answer say so where they do it.
-int DosErrorFromErrno(int error);
+// A host error to a DOS result code, the one table of the layer: errno on a
+// POSIX host (dos_files.cc), GetLastError's code on Windows
+// (dos_files_win32.cc). The services that narrow its answer say so where
+// they do it.
+int DosErrorFromHost(int error);
 
 }  // namespace qwk

@@ -104,7 +104,7 @@ OpenFile* FileOf(DosHandle handle) {
 // Reading a write-only handle, or writing a read-only one, is refused as
 // access denied, as on DOS; Windows says the same in its own number.
 int TransferError(DWORD error) {
-  return DosErrorFromErrno(static_cast<int>(error));
+  return DosErrorFromHost(static_cast<int>(error));
 }
 
 // DOS's sharing modes as Windows share flags: what others may do to the
@@ -137,7 +137,7 @@ int Transfer(DosHandle handle, DosService service, std::size_t size, int shortRe
   if (file == nullptr) return kInvalidHandle;
   std::size_t asked = std::min<std::size_t>(size, std::numeric_limits<DWORD>::max());
   if (FaultDue(service, file->planned, handle)) {
-    if (Machine.faults.cutAfter < 0) return DosErrorFromErrno(Machine.faults.hostError);
+    if (Machine.faults.cutAfter < 0) return DosErrorFromHost(Machine.faults.hostError);
     asked = std::min(asked, static_cast<std::size_t>(Machine.faults.cutAfter));
   }
   DosBreakCheck();
@@ -158,7 +158,7 @@ int Transfer(DosHandle handle, DosService service, std::size_t size, int shortRe
 
 }  // namespace
 
-int DosErrorFromErrno(int error) {
+int DosErrorFromHost(int error) {
   for (const HostErrorRow& row : kHostErrorTable) {
     if (row.error == static_cast<DWORD>(error)) return row.code;
   }
@@ -182,7 +182,7 @@ int DosOpen(std::string_view path, std::uint8_t openMode, DosHandle& handle) {
   const HANDLE opened =
       ::CreateFileA(request.hostPath.c_str(), kAccessFlags[request.access], ShareFlags(openMode),
                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (opened == INVALID_HANDLE_VALUE) return DosErrorFromErrno(static_cast<int>(::GetLastError()));
+  if (opened == INVALID_HANDLE_VALUE) return DosErrorFromHost(static_cast<int>(::GetLastError()));
   // Only disk files and character devices are DOS files; a pipe would make
   // the first read wait for a partner that may never come.
   const DWORD type = ::GetFileType(opened);
@@ -223,7 +223,7 @@ int DosFileSize(DosHandle handle, std::uint32_t& size) {
   if (file == nullptr) return kInvalidHandle;
   LARGE_INTEGER bytes{};
   if (::GetFileSizeEx(file->host, &bytes) == 0) {
-    return DosErrorFromErrno(static_cast<int>(::GetLastError()));
+    return DosErrorFromHost(static_cast<int>(::GetLastError()));
   }
   if (static_cast<std::uint64_t>(bytes.QuadPart) > std::numeric_limits<std::uint32_t>::max()) {
     return kInvalidData;
@@ -236,14 +236,13 @@ int DosCommit(DosHandle handle) {
   OpenFile* file = FileOf(handle);
   if (file == nullptr) return kInvalidHandle;
   if (FaultDue(DosService::kCommit, file->planned, handle) && Machine.faults.hostError != 0) {
-    return DosErrorFromErrno(Machine.faults.hostError);
+    return DosErrorFromHost(Machine.faults.hostError);
   }
   // A device has nothing to make durable.
   if (!file->positioned) return 0;
   DosBreakCheck();
-  return ::FlushFileBuffers(file->host) != 0
-             ? 0
-             : DosErrorFromErrno(static_cast<int>(::GetLastError()));
+  return ::FlushFileBuffers(file->host) != 0 ? 0
+                                             : DosErrorFromHost(static_cast<int>(::GetLastError()));
 }
 
 int DosClose(DosHandle handle) {
@@ -254,9 +253,9 @@ int DosClose(DosHandle handle) {
   const DWORD error = ::GetLastError();
   *file = OpenFile{};
   if (FaultDue(DosService::kClose, planned, handle)) {
-    return DosErrorFromErrno(Machine.faults.hostError);
+    return DosErrorFromHost(Machine.faults.hostError);
   }
-  return closed ? 0 : DosErrorFromErrno(static_cast<int>(error));
+  return closed ? 0 : DosErrorFromHost(static_cast<int>(error));
 }
 
 }  // namespace qwk

@@ -44,7 +44,7 @@ struct FaultPlan {
   ShortString<12> fileName;  // empty: the plan names a handle
   int handle = -1;
   int nth = 1;
-  int hostError = 0;
+  int hostError = 0;  // errno on POSIX, GetLastError's code on Windows
   int cutAfter = -1;  // -1: fail with hostError instead
   int signal = 0;     // raised at the due call
   int calls = 0;      // matching calls made so far

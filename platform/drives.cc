@@ -105,7 +105,7 @@ int CanonicalDosPath(std::string_view path, int& drive, std::string& canonical) 
 int ResolveHostPath(std::string_view path, std::string& hostPath) {
   int drive = 0;
   std::string canonical;
-  // Local remap after the errno table (DosErrorFromErrno): a path that names
+  // Local remap after the host-error table (DosErrorFromHost): a path that names
   // no drive, 15 from CanonicalDosPath, is a path not found for a file.
   const int result = CanonicalDosPath(path, drive, canonical);
   if (result != kNoError) return kPathNotFound;
@@ -129,7 +129,7 @@ bool DosCurrentDirectory(int drive, Text& directory) {
 }
 
 int DosChangeDirectory(std::string_view path) {
-  // Local remap after the errno table (DosErrorFromErrno): DOS answers a
+  // Local remap after the host-error table (DosErrorFromHost): DOS answers a
   // failed change of directory with 3 alone, whatever the host said.
   int drive = 0;
   std::string canonical;
@@ -169,9 +169,9 @@ int DosMakeDirectory(std::string_view path) {
   if (lookup != kFileNotFound) return lookup == kPathNotFound ? kPathNotFound : kAccessDenied;
   // Made under the name as given, in UTF-8: C:\BBS\CAFÉ becomes the host's CAFÉ.
   const int made = FaultDue(DosService::kMakeDirectory, FaultPlanNames(name))
-                       ? DosErrorFromErrno(Machine.faults.hostError)
+                       ? DosErrorFromHost(Machine.faults.hostError)
                        : MakeHostDirectory(HostJoin(host, HostNameOfDos(name)));
-  // Local remap after the errno table (DosErrorFromErrno): DOS answers a
+  // Local remap after the host-error table (DosErrorFromHost): DOS answers a
   // failed make directory with 3 or 5 only, and a device failure as a
   // critical error.
   if (made == kNoError || made == kPathNotFound || IsCriticalError(made)) return made;

@@ -64,7 +64,7 @@ int CanonicalDosPath(std::string_view path, int& drive, std::string& canonical);
 // order). When the last component does not exist, hostPath names it as given
 // (in the existing parent) and the result is 2; a missing directory on the
 // way, or a path that names no drive, is 3; a component that cannot be
-// looked up gives its host error through DosErrorFromErrno (5 no search
+// looked up gives its host error through DosErrorFromHost (5 no search
 // permission, 4 or 8 out of descriptors or memory, 162 a device failure).
 int ResolveHostPath(std::string_view path, std::string& hostPath);
 

@@ -25,10 +25,10 @@ int FindHostEntry(const std::string& directory, std::string_view dosName, std::s
     found = exact;
     return kNoError;
   }
-  if (errno != ENOENT) return DosErrorFromErrno(errno);
+  if (errno != ENOENT) return DosErrorFromHost(errno);
 
   DIR* listing = ::opendir(directory.c_str());
-  if (listing == nullptr) return DosErrorFromErrno(errno);
+  if (listing == nullptr) return DosErrorFromHost(errno);
   bool matched = false;
   int failure = 0;
   for (;;) {
@@ -51,7 +51,7 @@ int FindHostEntry(const std::string& directory, std::string_view dosName, std::s
     }
   }
   ::closedir(listing);
-  if (failure != 0) return DosErrorFromErrno(failure);
+  if (failure != 0) return DosErrorFromHost(failure);
   return matched ? kNoError : kFileNotFound;
 }
 
@@ -74,7 +74,7 @@ HostEntryFacts InspectHostEntry(const std::string& path) {
 int HostAttributes(const std::string& path, std::uint16_t& attributes) {
   attributes = 0;
   struct stat info;
-  if (::stat(path.c_str(), &info) != 0) return DosErrorFromErrno(errno);
+  if (::stat(path.c_str(), &info) != 0) return DosErrorFromHost(errno);
   if (S_ISDIR(info.st_mode)) {
     attributes = kAttrDirectory;
     return 0;
@@ -92,7 +92,7 @@ int HostAttributes(const std::string& path, std::uint16_t& attributes) {
 }
 
 int MakeHostDirectory(const std::string& path) {
-  return ::mkdir(path.c_str(), 0777) == 0 ? 0 : DosErrorFromErrno(errno);
+  return ::mkdir(path.c_str(), 0777) == 0 ? 0 : DosErrorFromHost(errno);
 }
 
 bool CanonicalHostDirectory(const std::string& path, std::string& canonical) {

@@ -49,8 +49,8 @@ bool HostWorkingDirectory(std::string& path, std::string& reason);
 bool ReadHostFileStart(const std::string& path, std::size_t count, std::string& bytes);
 
 // Makes an ordinary file of exactly these bytes (emptied first when it is
-// there) and closes it. 0, or the host error (errno) of the open, a write or
-// the close: a file that was not written whole is a failure.
+// there) and closes it. 0, or the host error (errno, or GetLastError on Windows) of the open, a
+// write or the close: a file that was not written whole is a failure.
 int WriteHostFile(const std::string& path, std::span<const std::uint8_t> bytes);
 
 // Both paths name the same host file (same device and inode).

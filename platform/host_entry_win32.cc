@@ -16,7 +16,7 @@ namespace qwk {
 namespace {
 
 int LastDosError() {
-  return DosErrorFromErrno(static_cast<int>(::GetLastError()));
+  return DosErrorFromHost(static_cast<int>(::GetLastError()));
 }
 
 // A handle on an existing entry for asking about it, a directory included,
@@ -71,7 +71,7 @@ int FindHostEntry(const std::string& directory, std::string_view dosName, std::s
   if (listing == INVALID_HANDLE_VALUE) {
     const DWORD error = ::GetLastError();
     return error == ERROR_FILE_NOT_FOUND ? kFileNotFound
-                                         : DosErrorFromErrno(static_cast<int>(error));
+                                         : DosErrorFromHost(static_cast<int>(error));
   }
   bool matched = false;
   bool matchedExactly = false;
@@ -93,7 +93,7 @@ int FindHostEntry(const std::string& directory, std::string_view dosName, std::s
   const DWORD ended = ::GetLastError();
   ::FindClose(listing);
   if (!matchedExactly && ended != ERROR_NO_MORE_FILES)
-    return DosErrorFromErrno(static_cast<int>(ended));
+    return DosErrorFromHost(static_cast<int>(ended));
   return matched || matchedExactly ? kNoError : kFileNotFound;
 }
 

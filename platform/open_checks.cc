@@ -23,7 +23,7 @@ int CheckOpen(std::string_view path, std::uint8_t openMode, OpenRequest& request
 
   request.planned = FaultPlanNames(path);
   if (FaultDue(DosService::kOpen, request.planned)) {
-    return DosErrorFromErrno(Machine.faults.hostError);
+    return DosErrorFromHost(Machine.faults.hostError);
   }
   return kNoError;
 }

@@ -69,7 +69,7 @@ TEST(ErrnoTable, EveryRowGivesItsDosCode) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
-    EXPECT_EQ(DosErrorFromErrno(row.error), row.code);
+    EXPECT_EQ(DosErrorFromHost(row.error), row.code);
   }
 }
 

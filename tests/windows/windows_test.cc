@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -352,6 +354,62 @@ TEST_F(WindowsTest, WithoutAConsoleTheRunEndsWith105) {
   EXPECT_EQ(run.exitCode, 105) << run.standardOutput << run.standardError;
   EXPECT_NE(run.standardOutput.find("Runtime error 105 at "), std::string::npos)
       << run.standardOutput;
+  EXPECT_NE(
+      run.standardError.find("qwkconv: no terminal: it asks its questions on a console window\n"),
+      std::string::npos)
+      << run.standardError;
+}
+
+// A program of this machine, not under wine.
+ProcessResult RunHostProgram(const std::string& program, std::vector<std::string> args) {
+  PtyOptions options;
+  options.program = program;
+  options.args = std::move(args);
+  return RunWithoutTerminal(options);
+}
+
+// Each program imports only DLLs that every Windows has: none of the
+// compiler's own (libstdc++-6.dll, libwinpthread-1.dll, libgcc_s), without
+// which an exe does not even start.
+TEST(WindowsBuildTest, TheProgramsImportOnlyWindowsOwnDlls) {
+  for (const char* program : {"qwkconv", "qwkinfo", "make_sample_board"}) {
+    SCOPED_TRACE(program);
+    const ProcessResult dump = RunHostProgram(QWK_MINGW_OBJDUMP, {"-p", Exe(program)});
+    ASSERT_EQ(dump.exitCode, 0) << dump.standardError;
+    std::vector<std::string> imported;
+    std::istringstream lines(dump.standardOutput);
+    for (std::string line; std::getline(lines, line);) {
+      constexpr std::string_view kDll = "DLL Name: ";
+      if (const std::size_t at = line.find(kDll); at != std::string::npos) {
+        imported.push_back(line.substr(at + kDll.size()));
+      }
+    }
+    EXPECT_EQ(imported, (std::vector<std::string>{"KERNEL32.dll", "msvcrt.dll"}))
+        << dump.standardOutput;
+    // The manifest that makes the code page UTF-8 is a resource of each.
+    EXPECT_NE(ReadFileText(Exe(program)).find("<activeCodePage"), std::string::npos);
+  }
+}
+
+// `cpack -G ZIP` in the Windows build makes one folder to unpack: the three
+// programs, README and the licence, nothing else.
+TEST(WindowsBuildTest, TheZipHoldsTheThreeProgramsReadmeAndLicence) {
+  const TempDir out;
+  const ProcessResult made = RunHostProgram(
+      CPACK_COMMAND,
+      {"-G", "ZIP", "--config", kWindowsBuild + "/CPackConfig.cmake", "-B", out.Path()});
+  ASSERT_EQ(made.exitCode, 0) << made.standardOutput << made.standardError;
+  const std::string zip = out / "qwkconv-" QWKCONV_VERSION "-win64.zip";
+  const ProcessResult listing = RunHostProgram(CMAKE_COMMAND, {"-E", "tar", "tf", zip});
+  ASSERT_EQ(listing.exitCode, 0) << listing.standardError;
+  std::vector<std::string> files;
+  std::istringstream lines(listing.standardOutput);
+  for (std::string line; std::getline(lines, line);) files.push_back(line);
+  std::sort(files.begin(), files.end());
+  const std::string folder = "qwkconv-" QWKCONV_VERSION "-win64/";
+  EXPECT_EQ(files, (std::vector<std::string>{folder + "LICENSE", folder + "README.md",
+                                             folder + "make_sample_board.exe",
+                                             folder + "qwkconv.exe", folder + "qwkinfo.exe"}));
 }
 
 // What the Linux suite shows end to end and this one does not, each with
