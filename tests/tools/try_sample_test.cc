@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <charconv>
 
 #include "tests/tools/tools_fixture.h"
@@ -25,13 +27,14 @@ int ChangedBytes(const std::string& screen, const std::string& file, int size) {
   return std::string_view(end, rest.size()) == rest ? count : -1;
 }
 
-// The script as README gives it, with the programs of this build.
-PtyOptions TrySample() {
+// The script as README gives it, with the programs of this build found in
+// `built`, where it also makes the sample and the copy.
+PtyOptions TrySample(const std::string& built = QWKCONV_BUILD_DIR) {
   PtyOptions options;
   options.program = std::string("/bin/bash");
   options.args = {std::string(QWKCONV_SOURCE_DIR) + "/tools/try_sample.sh"};
   options.workingDirectory = std::string(1, '/');
-  options.env["QWKCONV_BUILT"] = QWKCONV_BUILD_DIR;
+  options.env["QWKCONV_BUILT"] = built;
   options.rows = 50;
   return options;
 }
@@ -80,7 +83,15 @@ TEST(TrySampleTest, ConvertsACopyAndShowsWhatChanged) {
 // A conversion that does not complete is the demo's failure too: it ends
 // with qwkconv's exit code, after showing that nothing changed.
 TEST(TrySampleTest, EndsWithTheExitCodeOfAConversionThatDidNotComplete) {
-  Operator op(TrySample());
+  // A place of its own for the sample and the copy, so it never meets the
+  // other test's run of the script.
+  TempDir built;
+  for (const char* program : {"qwkconv", "qwkinfo", "make_sample_board"}) {
+    ASSERT_EQ(::symlink((std::string(QWKCONV_BUILD_DIR) + "/" + program).c_str(),
+                        (built / program).c_str()),
+              0);
+  }
+  Operator op(TrySample(built.Path()));
   ASSERT_TRUE(op.Started());
   op.Press("Press Enter to start qwkconv ... ", "\r");
   op.Press(kContinuePrompt, "N");
