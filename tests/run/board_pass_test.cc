@@ -317,6 +317,36 @@ TEST(BoardPassTest, ABoardCutFromTheFileDuringItsQuestionIsNotWrittenBack) {
   }
 }
 
+// A file-size limit (ulimit -f) is a full disk to the run: the write past it
+// fails with 101 and its board is put back, instead of the limit's signal
+// ending the run with a board half written.
+TEST(BoardPassTest, AFileSizeLimitIsAFailedWriteNotAnEnd) {
+  BoardSite site;
+  const Bytes status = MakeStatus("2.6E");
+  site.WriteStatus(status);
+  std::vector<Bytes> boards;
+  for (std::uint32_t i = 0; i < 4; ++i) boards.push_back(MakeBoard("Board", "", 0, "", 60 + i));
+  site.WriteBoards(boards);
+  PtyOptions options = site.Options();
+  // Board 2 ends at byte 1515: its write is cut at 1480.
+  options.args = {"--fsize=1480", options.program};
+  options.program = "/usr/bin/prlimit";
+  Operator op(options);
+  StartBoardPass(op);
+  op.Answer(kBoardNamePrompt, "");
+  op.Answer(kBoardNamePrompt, "");
+  op.Answer(kBoardNamePrompt, "");
+  EXPECT_EQ(op.Finish(), 101) << op.Screen();
+  EXPECT_TRUE(HasRuntimeErrorReport(op.Screen(), 101)) << op.Screen();
+  std::vector<Bytes> expected = boards;
+  for (std::uint16_t i = 0; i < 2; ++i) {
+    PutWord(expected[i], at::kQwkConference, i);
+    PutText(expected[i], at::kQwkName, "QWK00" + std::to_string(i));
+  }
+  EXPECT_EQ(site.Boards(), Concat(expected));
+  EXPECT_EQ(site.Status(), status);
+}
+
 // With every answer typed ahead the operator is never waited for, and a
 // board costs its read and its write-back alone: no host call is added to
 // look at the file between them.
