@@ -5,12 +5,14 @@
 // finds out untimed, answering every question of the dialogue as it appears.
 //
 //   bench_driver --qwkconv BIN --floor-start BIN --floor-pass BIN --spawn BIN
-//                --sites DIR --repeats N [--strace BIN]
+//                --sites DIR --repeats N [--strace BIN] [--plot-data FILE]
 //
 // DIR holds one board per size, made by make_bench_board: DIR/1, DIR/1000,
 // DIR/10000 and DIR/65536. Every run must leave both data files as they were
-// (every answer keeps what is stored) and the floor must show the very bytes
-// qwkconv shows; a run that does not is reported and fails the benchmark.
+// (every answer keeps what is stored) and each floor must show the very bytes
+// qwkconv shows (the screen floor all of them, the others those of the pass);
+// a run that does not is reported and fails the benchmark. --plot-data FILE
+// also writes the pass's medians for bench/pass_cost.gp.
 
 #include <fcntl.h>
 #include <poll.h>
@@ -71,6 +73,7 @@ struct Options {
   std::string sites;
   std::string strace;
   std::string spawn;
+  std::string plotData;  // where the pass's medians go for the plot; none when empty
   int repeats = 5;
 };
 
@@ -319,7 +322,24 @@ struct Site {
   std::string status;
   std::uint32_t count = 0;
   std::string keysBeforePass;  // the rehearsal's answers up to the board pass
+  // What qwkconv showed in the rehearsal before the pass and after the last
+  // board's empty line: the screen floor shows them around its own pass.
+  std::string shownBefore;
+  std::string shownAfter;
 };
+
+// Where the pass lies in what qwkconv shows: from the two empty lines before
+// "Initializing" to the empty line after the last board. False when the
+// output holds no whole pass.
+bool FindPass(std::string_view output, std::size_t& start, std::size_t& end) {
+  start = output.find(kPassStart);
+  end = start == std::string_view::npos ? start : output.find(kAfterPass, start);
+  if (end == std::string_view::npos) return false;
+  // The line on the boards past #65535 follows the last board's empty line.
+  const std::string_view before = output.substr(0, end);
+  if (before.ends_with(kLeftAsTheyWere)) end = before.rfind("\r\n", end - 3) + 2;
+  return true;
+}
 
 void CheckUntouched(const Site& site, const std::string& who) {
   if (Slurp(site.boardFile) != site.boards || Slurp(site.statusFile) != site.status) {
@@ -342,18 +362,23 @@ Program Qwkconv(const Options& options, const Site& site) {
   return OnSite("qwkconv", {options.qwkconv}, site);
 }
 
-// The pass floors, by their mode: "board", "statements" or "records".
+// The pass floors, by their mode: "screen", "board", "statements" or
+// "records".
 Program FloorPass(const Options& options, const Site& site, const std::string& mode) {
-  return OnSite("floor_pass " + mode,
-                {options.floorPass, mode, site.boardFile, std::string(kShownBoardFile),
-                 std::to_string(site.keysBeforePass.size())},
-                site);
+  Program floor = OnSite("floor_pass " + mode,
+                         {options.floorPass, mode, site.boardFile, std::string(kShownBoardFile),
+                          std::to_string(site.keysBeforePass.size())},
+                         site);
+  if (mode == "screen") {
+    floor.argv.insert(floor.argv.end(), {site.statusFile, site.shownBefore, site.shownAfter});
+  }
+  return floor;
 }
 
 // One untimed run of qwkconv that answers each question as it appears and
 // must reach the board pass and finish it, keeping both data files as they
 // were.
-std::string RehearseAnswers(const Options& options, const Site& site) {
+void RehearseAnswers(const Options& options, Site& site) {
   const Program program = Qwkconv(options, site);
   Rehearsal rehearsal;
   rehearsal.boards = site.count;
@@ -364,7 +389,12 @@ std::string RehearseAnswers(const Options& options, const Site& site) {
   }
   CheckEnded(run, program, 0,
              "finish the rehearsal's pass of " + std::to_string(site.count) + " boards");
-  return rehearsal.keysBeforePass;
+  std::size_t start = 0;
+  std::size_t end = 0;
+  if (!FindPass(run.output, start, end)) Fail("qwkconv did not show the pass");
+  site.keysBeforePass = rehearsal.keysBeforePass;
+  site.shownBefore = run.output.substr(0, start);
+  site.shownAfter = run.output.substr(end);
 }
 
 Site OpenSite(const Options& options, std::uint32_t count) {
@@ -379,7 +409,7 @@ Site OpenSite(const Options& options, std::uint32_t count) {
       site.status.size() != kStatusRecSize) {
     Fail("the board in " + site.root + " is not one of " + std::to_string(count) + " boards");
   }
-  site.keysBeforePass = RehearseAnswers(options, site);
+  RehearseAnswers(options, site);
   return site;
 }
 
@@ -515,18 +545,28 @@ Timed MeasureHelp(const Options& options, const Site& site, std::string& text) {
   return timed;
 }
 
+// A pass floor's mode; empty for qwkconv.
+std::string_view FloorMode(const Program& program) {
+  return program.argv[0].ends_with("/floor_pass") ? std::string_view(program.argv[1])
+                                                  : std::string_view();
+}
+
 std::vector<Program> PassPrograms(const Options& options, const Site& site) {
-  return {Qwkconv(options, site), FloorPass(options, site, "board"),
-          FloorPass(options, site, "statements"), FloorPass(options, site, "records")};
+  return {Qwkconv(options, site), FloorPass(options, site, "screen"),
+          FloorPass(options, site, "board"), FloorPass(options, site, "statements"),
+          FloorPass(options, site, "records")};
 }
 
 // The board pass: from the fork to the empty line after the last board, so
-// start-up is in it (and for qwkconv the settings questions before the pass).
-// The records floor shows only the first and the last line end of the pass.
+// start-up is in it (and for qwkconv and the screen floor the settings
+// questions before the pass). The screen floor shows the whole screen of
+// qwkconv's run, the other floors only the pass, and the records floor only
+// its first and last line end.
 Timed MeasurePass(const Options& options, const Site& site, int repeats) {
   const std::vector<Program> programs = PassPrograms(options, site);
   Timed timed(programs.size());
-  std::string pass;  // what qwkconv shows of it
+  std::string screen;  // what qwkconv shows in the whole run
+  std::string pass;    // and of that in the pass
   Options runs = options;
   runs.repeats = repeats;
   SideBySide(runs, programs.size(), [&](std::size_t which) {
@@ -534,22 +574,22 @@ Timed MeasurePass(const Options& options, const Site& site, int repeats) {
     const Run run = RunOnTerminal(options, program, PassKeys(site), {}, true);
     CheckUntouched(site, program.name);
     CheckEnded(run, program, 0, "finish the pass of " + std::to_string(site.count) + " boards");
+    const std::string_view mode = FloorMode(program);
+    const bool wholeScreen = mode.empty() || mode == "screen";
     std::size_t start = 0;
     std::size_t end = run.output.size();
-    if (which == 0) {
-      start = run.output.find(kPassStart);
-      end = start == std::string::npos ? start : run.output.find(kAfterPass, start);
-      if (end == std::string::npos) Fail("qwkconv did not show the pass");
-      // The line on the boards past #65535 follows the last board's empty line.
-      const std::string_view before = std::string_view(run.output).substr(0, end);
-      if (before.ends_with(kLeftAsTheyWere)) end = before.rfind("\r\n", end - 3) + 2;
+    if (wholeScreen && !FindPass(run.output, start, end)) {
+      Fail(program.name + " did not show the pass");
     }
     const std::string shown = run.output.substr(start, end - start);
-    if (pass.empty() && which == 0) pass = shown;
-    const bool same =
-        pass.empty() ||
-        (program.argv[1] == "records" ? shown == pass.substr(0, 2) + pass.substr(pass.size() - 2)
-                                      : shown == pass);
+    if (which == 0 && pass.empty()) {
+      pass = shown;
+      screen = run.output;
+    }
+    const bool same = pass.empty() ||
+                      (mode == "records" ? shown == pass.substr(0, 2) + pass.substr(pass.size() - 2)
+                       : wholeScreen     ? run.output == screen
+                                         : shown == pass);
     if (!same) {
       Fail(program.name + " does not show what qwkconv shows for " + std::to_string(site.count) +
            " boards");
@@ -705,6 +745,7 @@ Options ParseOptions(int argc, char** argv) {
       {"--sites", &options.sites},
       {"--strace", &options.strace},
       {"--spawn", &options.spawn},
+      {"--plot-data", &options.plotData},
   };
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string_view name = argv[i];
@@ -718,18 +759,41 @@ Options ParseOptions(int argc, char** argv) {
     if (!known) Fail("unknown option " + std::string(name));
   }
   for (const auto& [option, value] : paths) {
-    if (value->empty() && option != "--strace") Fail("missing " + std::string(option) + " BIN");
+    if (value->empty() && option != "--strace" && option != "--plot-data") {
+      Fail("missing " + std::string(option) + " BIN");
+    }
   }
   if (options.repeats < 1) Fail("--repeats takes a number from 1 up");
   // The programs start in the board's directory.
   for (const auto& [option, path] : paths) {
-    if (path->empty()) continue;
+    if (path->empty() || option == "--plot-data") continue;
     char* full = ::realpath(path->c_str(), nullptr);
     if (full == nullptr) Fail("no such file: " + *path);
     *path = full;
     std::free(full);
   }
   return options;
+}
+
+// The medians of the pass for gnuplot: two blocks, time on the clock and CPU
+// time, each a row of names and then a row a board count.
+void WritePlotData(const std::string& path, const std::vector<std::string>& names,
+                   const std::vector<std::pair<std::uint32_t, const Timed*>>& passes) {
+  std::FILE* file = std::fopen(path.c_str(), "w");
+  if (file == nullptr) Fail("cannot write " + path);
+  for (const bool cpu : {false, true}) {
+    std::fprintf(file, "%s\nboards", cpu ? "\n\n# CPU time, ms" : "# time on the clock, ms");
+    for (const std::string& name : names) std::fprintf(file, " \"%s\"", name.c_str());
+    std::fprintf(file, "\n");
+    for (const auto& [boards, timed] : passes) {
+      std::fprintf(file, "%u", boards);
+      for (const auto& values : cpu ? timed->cpu : timed->time) {
+        std::fprintf(file, " %.3f", Median(values));
+      }
+      std::fprintf(file, "\n");
+    }
+  }
+  if (std::fclose(file) != 0) Fail("cannot write " + path);
 }
 
 constexpr std::uint32_t kPassSizes[] = {1000, 10000, 65536};
@@ -789,8 +853,9 @@ int Main(int argc, char** argv) {
   std::printf("### Board pass\n\n");
   std::printf(
       "median of %d runs side by side, in ms (fastest–slowest), from the fork to the empty "
-      "line after the last board, start-up included (for qwkconv also its %zu questions "
-      "before the pass, one key each); ratios of the medians (of the fastest runs)\n\n",
+      "line after the last board, start-up included (for qwkconv and floor_pass screen also "
+      "the %zu questions before the pass, one key each); ratios of the medians (of the fastest "
+      "runs)\n\n",
       options.repeats, one.keysBeforePass.size());
   PrintHeads("boards", passNames);
   for (const std::uint32_t count : kPassSizes)
@@ -802,6 +867,12 @@ int Main(int argc, char** argv) {
   PrintHeads("boards", passNames);
   for (const std::uint32_t count : kPassSizes)
     PrintRow(std::to_string(count), passes.at(count).cpu);
+
+  if (!options.plotData.empty()) {
+    std::vector<std::pair<std::uint32_t, const Timed*>> timedPasses;
+    for (const std::uint32_t count : kPassSizes) timedPasses.emplace_back(count, &passes.at(count));
+    WritePlotData(options.plotData, passNames, timedPasses);
+  }
 
   std::printf("\n### Peak resident memory\n\n");
   std::printf(

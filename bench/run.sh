@@ -15,6 +15,8 @@
 # measures another qwkconv binary (an older build, say) against the same
 # floors; its figures are only printed, BENCHMARKS.md stays as it is.
 # BENCH_START_ONLY=1 measures start-up alone, and also only prints.
+# The pass's medians are also drawn, by gnuplot, into docs/pass-cost.svg,
+# which BENCHMARKS.md shows beside its tables.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 repeats=${1:-9}
@@ -25,9 +27,12 @@ if ! grep -q '^<!-- results begin -->$' BENCHMARKS.md || ! grep -q '^<!-- result
   exit 1
 fi
 
-if ! command -v strace >/dev/null; then
-  apt-get update -qq && apt-get install -y -qq strace >/dev/null
-fi
+# shellcheck source=tools/packages.sh
+. tools/packages.sh
+need=()
+command -v strace >/dev/null || need+=(strace)
+command -v gnuplot >/dev/null || need+=(gnuplot-nox)
+qwk_install_missing bench/run.sh "${need[@]}"
 
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DQWKCONV_TESTS=OFF -DQWKCONV_BENCH=ON >/dev/null
 cmake --build build-bench -j "$jobs" >/dev/null
@@ -40,7 +45,7 @@ else
   sites=$(mktemp -d)
 fi
 results=$(mktemp)
-trap 'rm -rf "$sites" "$results" "$results.md"' EXIT
+trap 'rm -rf "$sites" "$results" "$results.md" "$results.plot" "$results.svg"' EXIT
 for boards in 1 1000 10000 65536 300000; do
   build-bench/bench/make_bench_board "$sites/$boards" "$boards"
 done
@@ -53,12 +58,17 @@ done
     --floor-start build-bench/bench/floor_start --floor-start-static build-bench/bench/floor_start_static \
     --floor-help build-bench/bench/floor_help --floor-pass build-bench/bench/floor_pass \
     --count-allocs build-bench/bench/libcount_allocs.so --spawn build-bench/bench/bench_spawn \
-    --sites "$sites" --repeats "$repeats" --strace "$(command -v strace)"
+    --sites "$sites" --repeats "$repeats" --strace "$(command -v strace)" \
+    --plot-data "$results.plot"
   [[ -n ${BENCH_START_ONLY:-} ]] ||
     build-bench/bench/viewer_memory --qwkinfo build-bench/qwkinfo --sites "$sites"
 } >"$results"
 cat "$results"
 [[ -z ${BENCH_QWKCONV:-} && -z ${BENCH_START_ONLY:-} ]] || exit 0
+
+columns=$(awk '/^[0-9]/ { print NF; exit }' "$results.plot")
+gnuplot -e "data='$results.plot'; columns=$columns; picture='$results.svg'" bench/pass_cost.gp
+mv "$results.svg" docs/pass-cost.svg
 
 # The figures replace what stands between the markers; the notes around them stay.
 awk -v results="$results" '
