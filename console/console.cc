@@ -90,11 +90,17 @@ void FlushOutput(bool actOnBreak) {
 }
 
 void BufferOutput(std::string_view bytes) {
-  for (const char byte : bytes) {
-    const std::size_t used = output.used.load();
-    output.bytes[used] = byte;
-    output.used.store(used + 1);
-    if (used + 1 == output.bytes.size()) FlushOutput(true);
+  while (!bytes.empty()) {
+    const std::size_t used = output.used.load(std::memory_order_relaxed);
+    const std::size_t room = std::min(bytes.size(), output.bytes.size() - used);
+    std::copy_n(bytes.data(), room, output.bytes.data() + used);
+    // The bytes are in place before the count says so, for a signal that
+    // flushes the buffer. A release store is a plain store on the hosts we
+    // build for; the default, sequentially consistent one fences the
+    // processor at every byte, which took a fifth of a long board pass.
+    output.used.store(used + room, std::memory_order_release);
+    bytes.remove_prefix(room);
+    if (used + room == output.bytes.size()) FlushOutput(true);
   }
 }
 
@@ -135,12 +141,27 @@ void Show(std::string_view bytes) {
   BufferOutput(bytes);
 }
 
+// Text in the form the terminal is sent, by runs of the bytes that are sent
+// as they are. Most text is printable ASCII, which both forms send as it is.
+void BufferInForm(std::string_view text, std::string_view (*form)(std::uint8_t, bool)) {
+  std::size_t run = 0;  // where the bytes sent as they are begin
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    if (text[at] >= ' ' && text[at] <= '~') continue;
+    const std::string_view sent = form(static_cast<std::uint8_t>(text[at]), console.utf8);
+    if (sent.size() == 1 && sent[0] == text[at]) continue;
+    BufferOutput(text.substr(run, at - run));
+    BufferOutput(sent);
+    run = at + 1;
+  }
+  BufferOutput(text.substr(run));
+}
+
 void BufferShown(std::string_view text) {
-  for (const char ch : text) BufferOutput(ShownForm(static_cast<std::uint8_t>(ch), console.utf8));
+  BufferInForm(text, ShownForm);
 }
 
 void BufferData(std::string_view data) {
-  for (const char ch : data) BufferOutput(DataForm(static_cast<std::uint8_t>(ch), console.utf8));
+  BufferInForm(data, DataForm);
 }
 
 std::span<const std::uint8_t> TypedAhead() {
