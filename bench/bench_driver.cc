@@ -700,7 +700,12 @@ void PrintCalls(const Options& options, const Site& few, const Site& many,
     std::printf("%s %s %ld calls", i == 0 ? "" : ",", starts[i].name.c_str(),
                 Total(CountStartCalls(options, starts[i], i == 0 ? 1 : 0)));
   }
-  std::printf(".\n\n");
+  // Without QWKCONV_DRIVES the table is found from the board, as on a first
+  // run: STATUS.DAT read and the directories above looked at.
+  Program found = starts[0];
+  found.drives.clear();
+  std::printf("; qwkconv with the drive table found instead of given %ld calls.\n\n",
+              Total(CountStartCalls(options, found, 1)));
 }
 
 long CountAllocations(const Options& options, const Program& program, const Site& site) {
