@@ -207,9 +207,10 @@ bool AskName(unsigned char* record) {
   return true;
 }
 
-// What the screen floor shows after the pass: up to the "[> Writing" line
-// before MBOARDS.DAT is synced, that line before STATUS.DAT is written, the
-// rest at the end.
+// What the screen floor shows after the pass, once MBOARDS.DAT is synced:
+// up to and with the "[> Writing" line before STATUS.DAT is written (the
+// line on the boards past #65535 comes first when there are such), the rest
+// at the end.
 struct AfterPass {
   std::string_view passEnd;
   std::string_view saving;
@@ -282,8 +283,8 @@ bool ScreenRun(char** argv) {
   int boards = -1;
   if (!Pass(argv[2], argv[3], boards)) return false;
   const AfterPass after = SplitAfterPass(argv[7]);
-  Put(after.passEnd);
   if (!Send() || ::fsync(boards) != 0 || ::close(boards) != 0) return false;
+  Put(after.passEnd);
   Put(after.saving);
   if (::pwrite(status, statusRecord, sizeof statusRecord, 0) !=
       static_cast<ssize_t>(sizeof statusRecord)) {
