@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "console/key_events.h"
 #include "console/terminal.h"
 
 namespace qwk {
@@ -60,9 +61,6 @@ std::atomic<const char*> breakEvent{nullptr};
 // (Windows gives the handler some seconds) before the process may end.
 std::atomic<bool> holding{false};
 HANDLE released = nullptr;
-
-// A high surrogate waiting for its low half.
-wchar_t pendingHigh = 0;
 
 void WriteRaw(HANDLE output, std::string_view bytes) {
   while (!bytes.empty()) {
@@ -154,112 +152,32 @@ bool DumbTerminalAsked() {
   return term != nullptr && std::strcmp(term, "dumb") == 0;
 }
 
-void AppendUtf8(std::vector<std::uint8_t>& typed, std::uint32_t codePoint) {
-  if (codePoint < 0x80) {
-    typed.push_back(static_cast<std::uint8_t>(codePoint));
-  } else if (codePoint < 0x800) {
-    typed.push_back(static_cast<std::uint8_t>(0xC0 | (codePoint >> 6)));
-    typed.push_back(static_cast<std::uint8_t>(0x80 | (codePoint & 0x3F)));
-  } else if (codePoint < 0x10000) {
-    typed.push_back(static_cast<std::uint8_t>(0xE0 | (codePoint >> 12)));
-    typed.push_back(static_cast<std::uint8_t>(0x80 | ((codePoint >> 6) & 0x3F)));
-    typed.push_back(static_cast<std::uint8_t>(0x80 | (codePoint & 0x3F)));
-  } else {
-    typed.push_back(static_cast<std::uint8_t>(0xF0 | (codePoint >> 18)));
-    typed.push_back(static_cast<std::uint8_t>(0x80 | ((codePoint >> 12) & 0x3F)));
-    typed.push_back(static_cast<std::uint8_t>(0x80 | ((codePoint >> 6) & 0x3F)));
-    typed.push_back(static_cast<std::uint8_t>(0x80 | (codePoint & 0x3F)));
-  }
-}
+// The virtual keys that key_events.h names by number are Windows' own.
+static_assert(virtual_key::kEscape == VK_ESCAPE && virtual_key::kPageUp == VK_PRIOR &&
+              virtual_key::kPageDown == VK_NEXT && virtual_key::kEnd == VK_END &&
+              virtual_key::kHome == VK_HOME && virtual_key::kLeft == VK_LEFT &&
+              virtual_key::kUp == VK_UP && virtual_key::kRight == VK_RIGHT &&
+              virtual_key::kDown == VK_DOWN && virtual_key::kInsert == VK_INSERT &&
+              virtual_key::kDelete == VK_DELETE && virtual_key::kF1 == VK_F1 &&
+              virtual_key::kF1 + 11 == VK_F12);
 
-// The sequence an xterm sends for a key without a character, which the key
-// decoder turns into its DOS scan code; empty for a key it would not know.
-std::string_view SequenceOfKey(WORD key) {
-  switch (key) {
-    case VK_UP:
-      return "\x1b[A";
-    case VK_DOWN:
-      return "\x1b[B";
-    case VK_RIGHT:
-      return "\x1b[C";
-    case VK_LEFT:
-      return "\x1b[D";
-    case VK_HOME:
-      return "\x1b[H";
-    case VK_END:
-      return "\x1b[F";
-    case VK_INSERT:
-      return "\x1b[2~";
-    case VK_DELETE:
-      return "\x1b[3~";
-    case VK_PRIOR:
-      return "\x1b[5~";
-    case VK_NEXT:
-      return "\x1b[6~";
-    case VK_F1:
-      return "\x1bOP";
-    case VK_F2:
-      return "\x1bOQ";
-    case VK_F3:
-      return "\x1bOR";
-    case VK_F4:
-      return "\x1bOS";
-    case VK_F5:
-      return "\x1b[15~";
-    case VK_F6:
-      return "\x1b[17~";
-    case VK_F7:
-      return "\x1b[18~";
-    case VK_F8:
-      return "\x1b[19~";
-    case VK_F9:
-      return "\x1b[20~";
-    case VK_F10:
-      return "\x1b[21~";
-    case VK_F11:
-      return "\x1b[23~";
-    case VK_F12:
-      return "\x1b[24~";
-    case VK_ESCAPE:
-      return "\x1b";
-    default:
-      return {};
-  }
-}
+KeyEventState keyState;
 
-// One key event as the bytes a terminal sends for it: its character in
-// UTF-8 (with ESC before it when Alt is held, as a terminal's meta key
-// sends), or the sequence of a cursor, editing or function key. Ctrl-C as a
-// character is the break, when the console hands it over as a key.
+// One key event as the bytes a terminal sends for it. Ctrl-C as a character
+// is the break, when the console hands it over as a key.
 void AddKeyEvent(const KEY_EVENT_RECORD& key, std::vector<std::uint8_t>& typed) {
-  if (!key.bKeyDown) return;
-  const wchar_t ch = key.uChar.UnicodeChar;
-  for (WORD repeat = 0; repeat < (key.wRepeatCount == 0 ? 1 : key.wRepeatCount); ++repeat) {
-    if (ch == 0) {
-      const std::string_view sequence = SequenceOfKey(key.wVirtualKeyCode);
-      typed.insert(typed.end(), sequence.begin(), sequence.end());
-      continue;
-    }
-    if (ch == 0x03) {
-      interruptSeen = true;
-      return;
-    }
-    if (ch >= 0xD800 && ch < 0xDC00) {
-      pendingHigh = ch;
-      continue;
-    }
-    std::uint32_t codePoint = ch;
-    if (ch >= 0xDC00 && ch < 0xE000) {
-      if (pendingHigh == 0) continue;
-      codePoint = 0x10000 + ((static_cast<std::uint32_t>(pendingHigh) - 0xD800) << 10) +
-                  (static_cast<std::uint32_t>(ch) - 0xDC00);
-    }
-    pendingHigh = 0;
-    if ((key.dwControlKeyState & (LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED)) != 0 &&
-        (key.dwControlKeyState & (LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED)) == 0) {
-      typed.push_back(0x1B);
-    }
-    AppendUtf8(typed, codePoint);
+  const DWORD shift = key.dwControlKeyState;
+  const bool ctrl = (shift & (LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED)) != 0;
+  const ConsoleKeyEvent event{
+      .down = key.bKeyDown != 0,
+      .repeat = key.wRepeatCount,
+      .virtualKey = key.wVirtualKeyCode,
+      .character = static_cast<char16_t>(key.uChar.UnicodeChar),
+      .alt = (shift & (LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED)) != 0 && !ctrl,
+  };
+  if (!AddKeyEventBytes(event, keyState, typed)) {
+    interruptSeen = true;
+    ::SetEvent(wake);
   }
 }
 
@@ -321,7 +239,7 @@ bool TerminalOpen() {
   const bool utf8 = ::SetConsoleOutputCP(CP_UTF8) != 0 && ::SetConsoleCP(CP_UTF8) != 0;
   const bool colour = sequences && !NoColourAsked();
   savedModes.resetAttributes = colour;
-  pendingHigh = 0;
+  keyState = KeyEventState{};
   terminal = OpenTerminal{true, input, output, utf8, sequences, colour};
   return true;
 }

@@ -42,40 +42,18 @@ constexpr std::array<char32_t, 256> kCodePoints = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,  // F8
 };
 
-struct Glyph {
-  std::array<char, 4> bytes{};
-  std::uint8_t length = 0;
-};
-
-constexpr Glyph EncodeUtf8(char32_t cp) {
-  Glyph glyph;
-  auto put = [&glyph](unsigned value) { glyph.bytes[glyph.length++] = static_cast<char>(value); };
-  if (cp < 0x80) {
-    put(cp);
-  } else if (cp < 0x800) {
-    put(0xC0 | (cp >> 6));
-    put(0x80 | (cp & 0x3F));
-  } else {
-    put(0xE0 | (cp >> 12));
-    put(0x80 | ((cp >> 6) & 0x3F));
-    put(0x80 | (cp & 0x3F));
-  }
-  return glyph;
-}
-
-constexpr std::array<Glyph, 256> BuildGlyphs() {
-  std::array<Glyph, 256> glyphs{};
+constexpr std::array<Utf8Form, 256> BuildGlyphs() {
+  std::array<Utf8Form, 256> glyphs{};
   for (std::size_t i = 0; i < glyphs.size(); ++i) glyphs[i] = EncodeUtf8(kCodePoints[i]);
   return glyphs;
 }
 
-constexpr std::array<Glyph, 256> kGlyphs = BuildGlyphs();
+constexpr std::array<Utf8Form, 256> kGlyphs = BuildGlyphs();
 
 }  // namespace
 
 std::string_view Cp437Glyph(std::uint8_t byte) {
-  const Glyph& glyph = kGlyphs[byte];
-  return {glyph.bytes.data(), glyph.length};
+  return kGlyphs[byte].View();
 }
 
 std::string_view ShownForm(std::uint8_t byte, bool utf8) {

@@ -77,4 +77,31 @@ struct Utf8Character {
 
 Utf8Character DecodeUtf8(std::span<const std::uint8_t> input);
 
+// The UTF-8 form of a character: up to four bytes, and how many.
+struct Utf8Form {
+  std::array<char, 4> bytes{};
+  std::uint8_t length = 0;
+  constexpr std::string_view View() const { return {bytes.data(), length}; }
+};
+constexpr Utf8Form EncodeUtf8(char32_t codePoint) {
+  Utf8Form form;
+  auto put = [&form](char32_t value) { form.bytes[form.length++] = static_cast<char>(value); };
+  if (codePoint < 0x80) {
+    put(codePoint);
+  } else if (codePoint < 0x800) {
+    put(0xC0 | (codePoint >> 6));
+    put(0x80 | (codePoint & 0x3F));
+  } else if (codePoint < 0x10000) {
+    put(0xE0 | (codePoint >> 12));
+    put(0x80 | ((codePoint >> 6) & 0x3F));
+    put(0x80 | (codePoint & 0x3F));
+  } else {
+    put(0xF0 | (codePoint >> 18));
+    put(0x80 | ((codePoint >> 12) & 0x3F));
+    put(0x80 | ((codePoint >> 6) & 0x3F));
+    put(0x80 | (codePoint & 0x3F));
+  }
+  return form;
+}
+
 }  // namespace qwk

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/harness/board_site.h"
@@ -91,6 +92,17 @@ PtyOptions QwkconvUnderWine(const BoardSite& site) {
   return UnderWine(site.Options(), "qwkconv");
 }
 
+// The questions after the city, answered alike by most tests here: packet
+// ID millbrk, the packet directory given, Enter at both limits, and the key
+// at the board question.
+void AnswerFromThePacketId(Operator& op, std::string_view packetDir, std::string_view boards) {
+  op.Answer("BBS QWK Packet Filename ID (8 chars) []: ", "millbrk");
+  op.Answer("QWK Packet directory []: ", packetDir);
+  op.Answer("Maximum QWK messages total [2000]: ", "");
+  op.Answer("Maximum QWK messages per section [2000]: ", "");
+  op.Press(kUpdateBoardsPrompt, boards);
+}
+
 const std::vector<std::string_view> kSampleNames = {"", "sysop", "", "", "retro computing", "", "",
                                                     "", "",      "", "", "events"};
 
@@ -137,11 +149,7 @@ TEST_F(WindowsTest, NamesInUtf8AndTheFoundDrive) {
   ASSERT_TRUE(op.Started());
   op.Press(kContinuePrompt, "y");
   op.Answer("Board City, State []: ", "Millbrook, VT");
-  op.Answer("BBS QWK Packet Filename ID (8 chars) []: ", "millbrk");
-  op.Answer("QWK Packet directory []: ", "C:\\BBS\\CAF\xc3\x89");
-  op.Answer("Maximum QWK messages total [2000]: ", "");
-  op.Answer("Maximum QWK messages per section [2000]: ", "");
-  op.Press(kUpdateBoardsPrompt, "n");
+  AnswerFromThePacketId(op, "C:\\BBS\\CAF\xc3\x89", "n");
   ASSERT_TRUE(op.WaitFor("Conversion completed.")) << op.Screen();
   EXPECT_EQ(op.Finish(), 0);
   EXPECT_TRUE(FileExistsOnHost(bbs + "/CAF\xc3\x89")) << op.Screen();
@@ -150,6 +158,26 @@ TEST_F(WindowsTest, NamesInUtf8AndTheFoundDrive) {
   EXPECT_EQ(ReadFileText(tree / "stderr"), "qwkconv: drive C: is " + WinePath(cafe) +
                                                " (STATUS.DAT places the boards in C:\\BBS\\); set "
                                                "QWKCONV_DRIVES to choose\n");
+}
+
+// Keys typed at the terminal reach the line editor through wine's console
+// events: Escape alone erases the line, Backspace the last character, and
+// an arrow key is ignored, as on Linux.
+TEST_F(WindowsTest, TheLineEditorTakesTheTerminalsKeys) {
+  BoardSite site;
+  WriteSample(site);
+  Operator op(QwkconvUnderWine(site));
+  ASSERT_TRUE(op.Started());
+  op.Press(kContinuePrompt, "y");
+  op.Press("Board City, State []: ", "junk");
+  ASSERT_TRUE(op.WaitFor("junk")) << op.Screen();
+  op.Session().Type("\x1b");
+  std::this_thread::sleep_for(300ms);  // an Escape alone, not a sequence's start
+  op.Session().Type("Millbrookk\x7f\x1b[D, VT\r");
+  AnswerFromThePacketId(op, "", "n");
+  ASSERT_TRUE(op.WaitFor("Conversion completed.")) << op.Screen();
+  EXPECT_EQ(op.Finish(), 0);
+  EXPECT_EQ(GetText(site.Status(), at::kCityState), "Millbrook, VT") << op.Screen();
 }
 
 // Ctrl-C typed at the console, and the interrupt from another process,
@@ -285,11 +313,7 @@ TEST_F(WindowsTest, AFileHeldWithADenyingShareModeEndsTheBoardPassWith32) {
     ASSERT_TRUE(op.Started());
     op.Press(kContinuePrompt, "y");
     op.Answer("Board City, State []: ", "Millbrook, VT");
-    op.Answer("BBS QWK Packet Filename ID (8 chars) []: ", "millbrk");
-    op.Answer("QWK Packet directory []: ", "");
-    op.Answer("Maximum QWK messages total [2000]: ", "");
-    op.Answer("Maximum QWK messages per section [2000]: ", "");
-    op.Press(kUpdateBoardsPrompt, "y");
+    AnswerFromThePacketId(op, "", "y");
     if (c.exitCode == 0) {
       for (std::string_view name : kSampleNames) op.Answer(kBoardNamePrompt, name);
     }
@@ -316,11 +340,7 @@ TEST_F(WindowsTest, AReadOnlyBoardFileIsRefusedWith5) {
   ASSERT_TRUE(op.Started());
   op.Press(kContinuePrompt, "y");
   op.Answer("Board City, State []: ", "");
-  op.Answer("BBS QWK Packet Filename ID (8 chars) []: ", "millbrk");
-  op.Answer("QWK Packet directory []: ", "");
-  op.Answer("Maximum QWK messages total [2000]: ", "");
-  op.Answer("Maximum QWK messages per section [2000]: ", "");
-  op.Press(kUpdateBoardsPrompt, "y");
+  AnswerFromThePacketId(op, "", "y");
   ASSERT_TRUE(op.WaitFor("Runtime error 005 at ")) << op.Screen();
   EXPECT_EQ(op.Finish(), 5);
   EXPECT_EQ(site.Boards(), boards);
