@@ -17,9 +17,12 @@ using DosHandle = int;
 
 // Opens an existing file. Access bits of the open-mode byte: 0 read, 1 write,
 // 2 read and write; other values give 12. A file with the read-only attribute
-// opened for writing gives 5, also for the superuser. Sharing bits place no
-// lock. Never creates a file. Also 2 or 3 and the others of ResolveHostPath
-// (platform/drives.h), 4 no free handle, 5 a directory or a refused open,
+// opened for writing gives 5, also for the superuser. Sharing bits: a POSIX
+// host places no lock, since its processes always share files; on Windows
+// they become its share flags (compatibility and deny none both share
+// reading and writing, the deny modes deny what they name), and an open
+// that another program's share mode denies gives 32. Never creates a file. Also 2 or 3 and the
+// others of ResolveHostPath (platform/drives.h), 4 no free handle, 5 a directory or a refused open,
 // 32 or 33 a file held by another, 150-162 a device failure.
 int DosOpen(std::string_view path, std::uint8_t openMode, DosHandle& handle);
 // Reads up to buffer.size() bytes at the position; `transferred` tells how
