@@ -96,7 +96,7 @@ void CheckJudgement(const BoardInfo& info, std::span<const BoardRec> boards,
     });
   };
   Check(has([](std::string_view what) { return what.starts_with("not converted yet: "); }) ==
-            (UpperAscii(version) != kConvertedVersion),
+            (AsciiUpperString(version) != kConvertedVersion),
         "a board is not converted exactly when its version tag is not 2.6F in any letter case");
   Check(has([](std::string_view what) { return what.starts_with("ends in "); }) ==
             (info.trailingBytes != 0),

@@ -26,7 +26,7 @@ char Upper(char ch) {
   return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch;
 }
 
-std::string UpperAscii(std::string_view text) {
+std::string ModelUpper(std::string_view text) {
   std::string upper(text);
   for (char& ch : upper) ch = Upper(ch);
   return upper;
@@ -52,7 +52,7 @@ std::string AsCurrentDirectory(std::string_view source) {
     const std::size_t needed = part.size() + (directory.empty() ? 0 : 1);
     if (directory.size() + needed > kMaxDirectoryLength) break;
     if (!directory.empty()) directory += '\\';
-    directory += UpperAscii(part);
+    directory += ModelUpper(part);
   }
   return directory;
 }
@@ -100,7 +100,7 @@ std::string Model(std::string_view path, bool& cut) {
       if (!kept.empty()) kept.pop_back();
       continue;
     }
-    kept.push_back(UpperAscii(part));
+    kept.push_back(ModelUpper(part));
   }
   std::string result = full.substr(0, 2);
   for (const std::string& part : kept) result += "\\" + part;
@@ -156,7 +156,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       !cut && CanonicalDosPath(path, canonicalDrive, canonical) == 0) {
     std::string_view plain = result;
     if (plain.size() > 3 && plain.back() == '\\') plain.remove_suffix(1);
-    Check(plain == UpperAscii(canonical), "the platform's canonical form agrees");
+    Check(plain == ModelUpper(canonical), "the platform's canonical form agrees");
   }
   return 0;
 }

@@ -36,9 +36,9 @@ constexpr std::uint8_t UpperByTable(std::uint8_t byte, const UpperCaseTable& tab
   return byte;
 }
 
-// By the code page's own table. Not the country's table (UpperChar,
+// By the fixed DOS table, the code page's own. Not the country's table (UpperChar,
 // util/text.h): base/ascii.h says why.
-constexpr std::uint8_t Cp437Upper(std::uint8_t byte) {
+constexpr std::uint8_t DosTableUpper(std::uint8_t byte) {
   return UpperByTable(byte, kCp437UpperTable);
 }
 

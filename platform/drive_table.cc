@@ -100,7 +100,7 @@ bool SetStartDirectory(DriveTable& table, std::string_view hostCwd, std::string&
         return false;
       }
       if (!directory.empty()) directory += '\\';
-      directory += DosUpperName(dosName);
+      directory += DosTableUpperName(dosName);
     }
     if (end == rest.size()) break;
     rest.remove_prefix(end + 1);

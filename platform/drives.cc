@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "base/ascii.h"
+#include "base/dos_path.h"
 #include "platform/dos_errors.h"
 #include "platform/dos_files.h"
 #include "platform/dos_machine.h"
@@ -15,23 +16,8 @@ DriveTable Drives;
 
 namespace {
 
-bool IsSeparator(char ch) {
-  return ch == '\\' || ch == '/';
-}
 bool DrivePresent(const DriveTable& table, int drive) {
   return drive >= 0 && drive < kDriveCount && table.drives[drive].present;
-}
-
-// Calls `part` for every component of a directory text held in canonical
-// form ("BBS\NODE1"; "" has none).
-template <typename Part>
-void ForEachComponent(std::string_view directory, Part part) {
-  while (!directory.empty()) {
-    const std::size_t end = directory.find('\\');
-    part(directory.substr(0, end));
-    if (end == std::string_view::npos) break;
-    directory.remove_prefix(end + 1);
-  }
 }
 
 // A canonical DOS path without its "X:\".
@@ -44,18 +30,16 @@ std::string_view ComponentsOf(std::string_view canonical) {
 int ResolveDriveComponents(const Drive& drive, std::string_view components, std::string& host) {
   host = drive.hostRoot;
   int result = 0;
-  ForEachComponent(components, [&](std::string_view name) {
-    if (result != 0) {
+  ForEachComponent(components, PathSeparators::kBackslash, [&](std::string_view name) {
+    // Only the last component may be missing.
+    if (result != 0 || !IsHostDirectory(host)) {
       result = kPathNotFound;
-      return;
-    }
-    if (!IsHostDirectory(host)) {
-      result = kPathNotFound;
-      return;
+      return false;
     }
     std::string found;
     result = FindHostEntry(host, name, found);
     host = HostJoin(host, result == 0 ? found : HostNameOfDos(name));
+    return true;
   });
   return result;
 }
@@ -73,26 +57,28 @@ int CanonicalDosPath(std::string_view path, int& drive, std::string& canonical) 
   if (!DrivePresent(Drives, drive)) return kPathNotFound;
 
   std::vector<std::string_view> components;
-  if (!path.empty() && IsSeparator(path[0])) {
+  if (!path.empty() && IsPathSeparator(path[0], PathSeparators::kBackslashOrSlash)) {
     path.remove_prefix(1);
   } else {
-    ForEachComponent(Drives.drives[drive].currentDir,
-                     [&](std::string_view name) { components.push_back(name); });
+    ForEachComponent(Drives.drives[drive].currentDir, PathSeparators::kBackslash,
+                     [&](std::string_view name) {
+                       components.push_back(name);
+                       return true;
+                     });
   }
-  while (!path.empty()) {
-    std::size_t end = 0;
-    while (end < path.size() && !IsSeparator(path[end])) ++end;
-    const std::string_view name = path.substr(0, end);
-    if (name.empty()) return kPathNotFound;
-    if (name == "..") {
-      if (!components.empty()) components.pop_back();
-    } else if (name != ".") {
-      components.push_back(name);
-    }
-    if (end == path.size()) break;
-    path.remove_prefix(end + 1);
-    if (path.empty()) return kPathNotFound;  // a trailing backslash names nothing
-  }
+  // An empty component names nothing; so does a trailing backslash, which
+  // ends the path with one.
+  const bool named = WalkDosPath(
+      path, PathSeparators::kBackslashOrSlash,
+      [&](std::string_view name) {
+        if (name.empty()) return false;
+        components.push_back(name);
+        return true;
+      },
+      [&] {
+        if (!components.empty()) components.pop_back();
+      });
+  if (!named) return kPathNotFound;
 
   canonical.assign({DriveLetter(drive), ':', '\\'});
   for (std::size_t i = 0; i < components.size(); ++i) {
@@ -141,7 +127,7 @@ int DosChangeDirectory(std::string_view path) {
       !IsHostDirectory(host)) {
     return kPathNotFound;
   }
-  Drives.drives[drive].currentDir = DosUpperName(components);
+  Drives.drives[drive].currentDir = DosTableUpperName(components);
   return 0;
 }
 

@@ -48,15 +48,14 @@ inline constexpr std::size_t kMaxCurrentDirectory = 63;
 // 0, 3 (path not found: no such drive, or an empty component name), or 15
 // (invalid drive: no letter before the colon).
 //
-// One of four places that normalise a DOS path, each for its own reader.
-// This one is the platform's: the only one that resolves a path for a host
-// call, it keeps the letter case of the components for the host lookup and
-// refuses what names nothing. ExpandPath (run/settings.h) is the dialogue's:
-// upper case, cut at 255 characters and never failing, as the stored paths
-// always were. DirectoryExists (util/files.h) only trims, upper-cases and
-// drops one trailing backslash of a typed directory before asking DOS.
-// EnterBoardDirectory (tools/board_info.cc) drops the blanks and trailing
-// backslash of the viewer's directory and hands the rest to this one.
+// The platform's reading of a DOS path, the only one that resolves a path
+// for a host call: it keeps the letter case of the components for the host
+// lookup and refuses what names nothing. ExpandPath (run/settings.h), the
+// dialogue's, takes the same walk over the components (base/dos_path.h) but
+// yields upper case, cut at 255 characters and never fails, as the stored
+// paths always were; DirectoryExists (util/files.h) and the viewer's
+// EnterBoardDirectory (tools/board_info.h) only trim the text and drop its
+// trailing backslash before handing it to DOS.
 int CanonicalDosPath(std::string_view path, int& drive, std::string& canonical);
 
 // Finds the host path of a DOS path, looking up every component without

@@ -99,17 +99,17 @@ std::string HostNameOfDos(std::string_view dosName) {
   return hostName;
 }
 
-std::string DosUpperName(std::string_view dosName) {
+std::string DosTableUpperName(std::string_view dosName) {
   std::string upper(dosName);
-  for (char& ch : upper) ch = static_cast<char>(Cp437Upper(static_cast<std::uint8_t>(ch)));
+  for (char& ch : upper) ch = static_cast<char>(DosTableUpper(static_cast<std::uint8_t>(ch)));
   return upper;
 }
 
 bool SameDosName(std::string_view first, std::string_view second) {
   if (first.size() != second.size()) return false;
   for (std::size_t i = 0; i < first.size(); ++i) {
-    if (Cp437Upper(static_cast<std::uint8_t>(first[i])) !=
-        Cp437Upper(static_cast<std::uint8_t>(second[i])))
+    if (DosTableUpper(static_cast<std::uint8_t>(first[i])) !=
+        DosTableUpper(static_cast<std::uint8_t>(second[i])))
       return false;
   }
   return true;

@@ -27,7 +27,7 @@ std::string HostNameOfDos(std::string_view dosName);
 
 // The DOS name in upper case: a to z, and the accented letters by the DOS
 // upper-case table (á is an A, ä an Ä).
-std::string DosUpperName(std::string_view dosName);
+std::string DosTableUpperName(std::string_view dosName);
 
 bool SameDosName(std::string_view first, std::string_view second);
 

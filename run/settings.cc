@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "base/ascii.h"
+#include "base/dos_path.h"
 #include "platform/dos_errors.h"
 #include "platform/drives.h"
 #include "run/dialogue.h"
@@ -133,27 +134,24 @@ Text ExpandPath(Text path) {
   }
   full.Append(rest);
 
-  // Components after the drive, each with the backslash in front of it.
+  // Components after the drive's backslash, each put in with the backslash
+  // in front of it; ".." takes back the last one, never the drive's own
+  // backslash.
   Text result;
   result.Append(full.View().substr(0, 2));
-  std::string_view components = full.View().substr(2);
   std::array<std::uint8_t, 256> starts{};  // where each kept component begins in result
   std::size_t kept = 0;
-  while (!components.empty()) {
-    components.remove_prefix(1);  // the backslash
-    const std::size_t end = components.find('\\');
-    const std::string_view component = components.substr(0, end);
-    components.remove_prefix(end == std::string_view::npos ? components.size() : end);
-    if (component == ".") continue;
-    if (component == "..") {
-      if (kept > 0) result.length = starts[--kept];
-      continue;
-    }
-    starts[kept++] = result.length;
-    result.Append('\\');
-    for (const char ch : component)
-      result.Append(static_cast<char>(AsciiUpper(static_cast<std::uint8_t>(ch))));
-  }
+  WalkDosPath(
+      full.View().substr(3), PathSeparators::kBackslash,
+      [&](std::string_view component) {
+        starts[kept++] = result.length;
+        result.Append('\\');
+        for (const char ch : component) result.Append(AsciiUpper(ch));
+        return true;
+      },
+      [&] {
+        if (kept > 0) result.length = starts[--kept];
+      });
   if (result.Last() == ':') result.Append('\\');
   return result;
 }

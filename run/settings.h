@@ -16,9 +16,9 @@ void PromptSystemSettings(StatusRec& status, bool oldVersion);
 // and ".." resolved and letters in upper case. Asks for the current drive and
 // directories, changes neither.
 //
-// One of the four places that normalise a DOS path (CanonicalDosPath in
-// platform/drives.h names them all): this is the form the dialogue offers and
-// stores, so it never fails. A drive that is not there, an empty component or
+// It walks the components as the platform's canonical form does
+// (base/dos_path.h), but this is the form the dialogue offers and stores, so
+// it never fails. A drive that is not there, an empty component or
 // a trailing backslash are kept as typed, to be refused later by the directory
 // check, where the platform's canonical form refuses them at once.
 Text ExpandPath(Text path);

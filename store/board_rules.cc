@@ -40,7 +40,7 @@ PacketIdVerdict JudgePacketId(Text id) {
       return verdict;
     }
   }
-  const std::string upper = UpperAscii(id.View());
+  const std::string upper = AsciiUpperString(id.View());
   for (const std::string_view device : kDosDeviceNames) {
     if (upper == device) {
       verdict.fault = PacketIdFault::kDeviceName;

@@ -1,6 +1,7 @@
 #include "tools/board_info.h"
 
 #include "base/ascii.h"
+#include "base/dos_path.h"
 #include "platform/dos_errors.h"
 #include "platform/dos_files.h"
 #include "platform/drives.h"
@@ -27,8 +28,8 @@ Text FullPath(Text path) {
   int drive = 0;
   std::string canonical;
   if (CanonicalDosPath(path.View(), drive, canonical) != kNoError)
-    return Text(UpperAscii(path.View()));
-  return Text(UpperAscii(canonical));
+    return Text(AsciiUpperString(path.View()));
+  return Text(AsciiUpperString(canonical));
 }
 
 // Opens the file and tells its size; the caller closes it.
@@ -91,22 +92,16 @@ bool OpenBoards(BoardInfo& info, std::string& error) {
 
 }  // namespace
 
-// One of the four places that normalise a DOS path (CanonicalDosPath in
-// platform/drives.h names them all): only the blanks and the trailing
-// backslash of a directory typed or stored are dropped here, since the
-// platform's canonical form refuses a trailing backslash.
+// Only the blanks and the trailing backslash of a directory typed or stored
+// are dropped here, since the platform's canonical form refuses a trailing
+// backslash.
 bool EnterBoardDirectory(Text directory, std::string& error) {
   directory = TrimBlanks(directory);
   if (directory.Empty()) return true;
-  Text path = directory;
-  // "C:\BBS\" names the directory C:\BBS; "C:\" stays the root.
-  if (path.Length() > 1 && path.Last() == '\\' && path.At(path.Length() - 1) != ':') {
-    path.length = static_cast<std::uint8_t>(path.length - 1);
-  }
   int drive = 0;
   std::string canonical;
-  if (CanonicalDosPath(path.View(), drive, canonical) != 0 || !DosSelectDrive(drive) ||
-      DosChangeDirectory(canonical) != 0) {
+  if (CanonicalDosPath(WithoutTrailingBackslash(directory.View()), drive, canonical) != 0 ||
+      !DosSelectDrive(drive) || DosChangeDirectory(canonical) != 0) {
     error = "no such directory: " + Shown(directory);
     return false;
   }
@@ -118,9 +113,7 @@ bool IsDosDirectoryArgument(std::string_view arg) {
 }
 
 int ResolveDosDirectory(Text dosPath, std::string& host) {
-  // "C:\BBS\QWK\" names the directory C:\BBS\QWK; "C:\" stays the root.
-  if (dosPath.Length() > 3 && dosPath.Last() == '\\') dosPath.length--;
-  return ResolveHostPath(dosPath.View(), host);
+  return ResolveHostPath(WithoutTrailingBackslash(dosPath.View()), host);
 }
 
 std::string HostPathOf(Text dosPath) {

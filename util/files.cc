@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "base/ascii.h"
+#include "base/dos_path.h"
 #include "platform/dos_errors.h"
 #include "platform/drives.h"
 #include "util/text.h"
@@ -130,8 +131,7 @@ bool CanEnterDirectory(Text path) {
 }
 
 bool DirectoryExists(Text path) {
-  Text normal = UpperText(TrimBlanks(path));
-  if (!normal.Empty() && normal.Last() == '\\') --normal.length;
+  Text normal(WithoutTrailingBackslash(UpperText(TrimBlanks(path)).View()));
   // A bare drive names its root.
   if (!normal.Empty() && normal.Last() == ':') normal.Append('\\');
   return CanEnterDirectory(normal);

@@ -12,11 +12,10 @@ namespace qwk {
 
 bool FileExists(Text path);
 bool CanEnterDirectory(Text path);
-// Trims the path, makes it upper case and drops one trailing backslash ("C:"
-// names the root) before trying to enter it: one of the four places that
-// normalise a DOS path (CanonicalDosPath in platform/drives.h names them all),
-// for a directory typed by the operator, which may carry blanks and the
-// backslash that ExpandPath adds.
+// Trims the path, makes it upper case and drops its trailing backslash
+// ("C:" names the root) before trying to enter it, for a directory typed by
+// the operator, which may carry blanks and the backslash that ExpandPath
+// adds.
 bool DirectoryExists(Text path);
 bool CreateDirectoryPath(Text path);
 

@@ -28,7 +28,7 @@ Text TrimBlanks(Text text);
 // The country-aware upper case of the package: a to z, and the accented
 // letters of code page 437 through UpperTable. For what the operator types and
 // the records hold. Drive letters take AsciiUpper (base/ascii.h), names as DOS
-// compares them Cp437Upper (platform/cp437.h); base/ascii.h says why three.
+// compares them DosTableUpper (platform/cp437.h); base/ascii.h says why three.
 std::uint8_t UpperChar(std::uint8_t ch);
 Text UpperText(Text text);
 Text PadRight(Text text, char fill, std::uint8_t width);

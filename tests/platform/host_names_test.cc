@@ -77,8 +77,8 @@ TEST(HostNames, TheDosTableDecidesWhatIsTheSameName) {
   EXPECT_TRUE(SameDosName("\x8eRGER", "\x84rger"));  // ä is an Ä
   EXPECT_FALSE(SameDosName("ARGER", "\x84rger"));    // but not an A
   EXPECT_FALSE(SameDosName("CAFE", "CAFE1"));
-  EXPECT_EQ(DosUpperName("c:\\m\xa0laga\\caf\x82"), "C:\\MALAGA\\CAFE");
-  EXPECT_EQ(DosUpperName("\xe1\xa6"), "\xe1\xa6") << "beyond the table bytes stay";
+  EXPECT_EQ(DosTableUpperName("c:\\m\xa0laga\\caf\x82"), "C:\\MALAGA\\CAFE");
+  EXPECT_EQ(DosTableUpperName("\xe1\xa6"), "\xe1\xa6") << "beyond the table bytes stay";
 }
 
 }  // namespace
