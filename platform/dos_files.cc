@@ -187,6 +187,11 @@ int DosOpen(std::string_view path, std::uint8_t openMode, DosHandle& handle) {
     fd = ::open(host.c_str(), flags | O_NONBLOCK);
     if (fd >= 0 || errno != EINTR) break;
   }
+  if (request.signalDue) {
+    const int error = errno;
+    RaisePlannedSignal();
+    errno = error;
+  }
   if (fd < 0) {
     const int error = errno;
     // A FIFO with no reader, or a socket, is refused by the host itself.

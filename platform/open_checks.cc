@@ -23,6 +23,11 @@ int CheckOpen(std::string_view path, std::uint8_t openMode, OpenRequest& request
 
   request.planned = FaultPlanNames(path);
   if (FaultDue(DosService::kOpen, request.planned)) {
+    // A plan without an error lets the open go on.
+    if (Machine.faults.hostError == 0) {
+      request.signalDue = Machine.faults.signal != 0;
+      return kNoError;
+    }
     return DosErrorFromHost(Machine.faults.hostError);
   }
   return kNoError;

@@ -15,6 +15,9 @@ struct OpenRequest {
   unsigned access = 0;   // 0 read, 1 write, 2 read and write
   std::string hostPath;  // the file the DOS path names
   bool planned = false;  // the fault plan names the file
+  // The plan's open brings only its signal, which comes once the host has
+  // opened the file, as if it had arrived during the open.
+  bool signalDue = false;
 };
 
 // 0 with the request filled in; 12 for an access value other than 0-2; 2, 3

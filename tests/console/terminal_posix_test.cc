@@ -28,9 +28,40 @@ std::string Pending(int master) {
   return bytes;
 }
 
-// The attributes are reset on the way back only where colour may have been
-// sent, so a terminal that was sent none is sent no sequence at all.
-TEST(TerminalPosix, TakeOverIsRawAndRestoreGivesTheModesBack) {
+// Every mode the console relies on, each from a terminal that had it the
+// other way, so that a mode the take-over forgets shows. The attributes are
+// reset on the way back only where colour may have been sent, so a terminal
+// that was sent none is sent no sequence at all.
+TEST(TerminalPosix, TakeOverSetsEveryModeTheConsoleNeedsAndRestoreGivesThemBack) {
+  struct Flag {
+    const char* name;
+    tcflag_t termios::*field;
+    tcflag_t bits;
+    bool set;            // as the console needs it
+    bool before = !set;  // as the terminal has it before the take-over
+  };
+  const Flag kFlags[] = {
+      // Keys come as typed: no flow control, no line-end translation, all 8 bits.
+      {"IXON", &termios::c_iflag, IXON, false},
+      {"IXOFF", &termios::c_iflag, IXOFF, false},
+      {"ICRNL", &termios::c_iflag, ICRNL, false},
+      {"INLCR", &termios::c_iflag, INLCR, false},
+      {"IGNCR", &termios::c_iflag, IGNCR, false},
+      {"ISTRIP", &termios::c_iflag, ISTRIP, false},
+      {"INPCK", &termios::c_iflag, INPCK, false},
+      // The console sends its own CR LF.
+      {"OPOST", &termios::c_oflag, OPOST, false},
+      {"CS8", &termios::c_cflag, CSIZE, true},
+      // No echo and no line editing: the console's line input does both.
+      {"ECHO", &termios::c_lflag, ECHO, false},
+      {"ECHONL", &termios::c_lflag, ECHONL, false},
+      {"ICANON", &termios::c_lflag, ICANON, false},
+      {"IEXTEN", &termios::c_lflag, IEXTEN, false},
+      // The interrupt key is Ctrl-Break: kept as a fresh terminal has it.
+      // Pressing it throws away no output still on its way to the screen.
+      {"ISIG", &termios::c_lflag, ISIG, true, true},
+      {"NOFLSH", &termios::c_lflag, NOFLSH, true},
+  };
   for (const bool resetAttributes : {true, false}) {
     SCOPED_TRACE(resetAttributes ? "colour sent" : "no colour sent");
     int master = -1;
@@ -38,16 +69,28 @@ TEST(TerminalPosix, TakeOverIsRawAndRestoreGivesTheModesBack) {
     ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
     termios before{};
     ASSERT_EQ(::tcgetattr(slave, &before), 0);
+    for (const Flag& flag : kFlags) {
+      before.*flag.field &= ~flag.bits;
+      if (flag.before) before.*flag.field |= flag.bits;
+    }
+    before.c_cflag |= CS7;  // CS8 is the whole CSIZE field
+    before.c_cc[VMIN] = 0;
+    before.c_cc[VTIME] = 5;
+    ASSERT_EQ(::tcsetattr(slave, TCSANOW, &before), 0);
+    ASSERT_EQ(::tcgetattr(slave, &before), 0);
 
     ASSERT_TRUE(TerminalTakeOver(slave, resetAttributes));
     termios raw{};
     ASSERT_EQ(::tcgetattr(slave, &raw), 0);
-    EXPECT_EQ(raw.c_lflag & (ECHO | ICANON | IEXTEN), 0u);
-    EXPECT_NE(raw.c_lflag & ISIG, 0u) << "the interrupt key is Ctrl-Break";
-    EXPECT_EQ(raw.c_oflag & OPOST, 0u);
-    EXPECT_EQ(raw.c_iflag & (ICRNL | IXON), 0u);
+    for (const Flag& flag : kFlags) {
+      EXPECT_EQ(raw.*flag.field & flag.bits, flag.set ? (flag.bits == CSIZE ? CS8 : flag.bits) : 0u)
+          << flag.name;
+    }
+    // The suspend and quit keys are off; a read waits for one key, however long.
     EXPECT_EQ(raw.c_cc[VSUSP], _POSIX_VDISABLE);
     EXPECT_EQ(raw.c_cc[VQUIT], _POSIX_VDISABLE);
+    EXPECT_EQ(raw.c_cc[VMIN], 1);
+    EXPECT_EQ(raw.c_cc[VTIME], 0);
 
     TerminalRestore();
     TerminalRestore();  // a second restore changes nothing and sends nothing
@@ -56,6 +99,7 @@ TEST(TerminalPosix, TakeOverIsRawAndRestoreGivesTheModesBack) {
     EXPECT_EQ(after.c_lflag, before.c_lflag);
     EXPECT_EQ(after.c_iflag, before.c_iflag);
     EXPECT_EQ(after.c_oflag, before.c_oflag);
+    EXPECT_EQ(after.c_cflag, before.c_cflag);
     EXPECT_EQ(std::memcmp(after.c_cc, before.c_cc, sizeof after.c_cc), 0);
     EXPECT_EQ(Pending(master), resetAttributes ? "\x1b[0m" : "");
     ::close(slave);

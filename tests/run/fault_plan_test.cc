@@ -23,7 +23,7 @@ namespace {
 
 constexpr std::size_t kBoards = 2;
 
-enum class Ending { kNotFound, kSaveError, kRuntimeError, kCompleted };
+enum class Ending { kNotFound, kSaveError, kRuntimeError, kCompleted, kBreakAfterSave };
 
 struct FaultCase {
   const char* name;
@@ -41,6 +41,11 @@ std::string Fault(const char* service, const char* file, int nth, int error, int
   char plan[80];
   std::snprintf(plan, sizeof plan, "%s %s %d %d %d %d", service, file, nth, error, cut, signal);
   return plan;
+}
+
+// A signal that comes while the call is under way; the call itself succeeds.
+std::string SignalAt(const char* service, const char* file, int nth, int signal) {
+  return Fault(service, file, nth, 0, -1, signal);
 }
 
 struct Site {
@@ -104,6 +109,15 @@ void ExpectEnding(const std::string& screen, const FaultCase& c, int exitCode, i
           << screen;
       EXPECT_EQ(exitCode, 0);
       break;
+    case Ending::kBreakAfterSave:
+      // The break takes effect at the first output after the save; a hangup
+      // shows no ^C.
+      EXPECT_TRUE(screen.ends_with(c.exitCode == SIGHUP
+                                       ? "[> Writing STATUS.DAT configuration.\n"
+                                       : "[> Writing STATUS.DAT configuration.\n^C\n"))
+          << screen;
+      EXPECT_EQ(exitCode, 255);
+      break;
   }
 }
 
@@ -152,6 +166,18 @@ TEST(FaultPlanTest, EveryFailureOfBothFilesEndsTrueAndLeavesThemWhole) {
        162, false, kBoards},
       {"packet directory not made", Fault("mkdir", "QWK", 1, EACCES), kBoards, Ending::kCompleted,
        0, true, kBoards, true},
+      // Arriving as the save opens STATUS.DAT, before the record is
+      // written, it is held: the record is written whole, then the run ends
+      // as the signal asks (exitCode names the signal here).
+      {"Ctrl-Break as the save begins", SignalAt("open", "STATUS.DAT", 2, SIGINT), kBoards,
+       Ending::kBreakAfterSave, SIGINT, true, kBoards},
+      {"SIGTERM as the save begins", SignalAt("open", "STATUS.DAT", 2, SIGTERM), kBoards,
+       Ending::kBreakAfterSave, SIGTERM, true, kBoards},
+      {"hangup as the save begins", SignalAt("open", "STATUS.DAT", 2, SIGHUP), kBoards,
+       Ending::kBreakAfterSave, SIGHUP, true, kBoards},
+      // The same after the record's write.
+      {"Ctrl-Break during the save's write", SignalAt("write", "STATUS.DAT", 1, SIGINT), kBoards,
+       Ending::kBreakAfterSave, SIGINT, true, kBoards},
   };
   static_assert(at::kQwkConference < 480 && 480 < at::kQwkName);
   static_assert(at::kVersionTag < 1050 && 1050 < at::kCityState);
