@@ -14,17 +14,11 @@
 // a run that does not is reported and fails the benchmark. --plot-data FILE
 // also writes the pass's medians for bench/pass_cost.gp.
 
-#include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
 #include <signal.h>
-#include <sys/ioctl.h>
 #include <sys/wait.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cctype>
 #include <chrono>
 #include <cstdio>
@@ -40,6 +34,7 @@
 
 #include "store/board_rec.h"
 #include "store/status_rec.h"
+#include "tests/harness/pty_session.h"
 
 namespace qwk::bench {
 namespace {
@@ -93,15 +88,15 @@ struct Run {
   std::string output;
   std::string errors;  // what the program wrote to standard error
   // After each read from the terminal: the output's size and the time.
-  std::vector<std::pair<std::size_t, Clock::time_point>> arrivals;
+  std::vector<test::Arrival> arrivals;
   Clock::time_point started;
 
   // When the byte at `offset` reached the terminal's other side.
   Clock::time_point ArrivalOf(std::size_t offset) const {
-    const auto after =
-        std::upper_bound(arrivals.begin(), arrivals.end(), offset,
-                         [](std::size_t at, const auto& arrival) { return at < arrival.first; });
-    return after == arrivals.end() ? arrivals.back().second : after->second;
+    const auto after = std::upper_bound(
+        arrivals.begin(), arrivals.end(), offset,
+        [](std::size_t at, const test::Arrival& arrival) { return at < arrival.outputSize; });
+    return after == arrivals.end() ? arrivals.back().at : after->at;
   }
 };
 
@@ -175,141 +170,94 @@ std::string Answer(Rehearsal& rehearsal, std::string_view screen) {
   return keys;
 }
 
-// Runs the program through bench_spawn on a new pseudo-terminal of 80 by 25.
-// The keys are typed once `typeAfter` is on the screen (at once when it is
-// empty); a raw terminal takes them before the program has even started. A
-// rehearsal types what it answers as well, and ends the benchmark when the
-// screen stands still at a question it has no answer for.
+// What bench_spawn wrote into its report: the program's process and when it
+// was forked, then how it ended.
+void ReadSpawnReport(const std::string& path, pid_t& pid, Run& run) {
+  const std::string reported = Slurp(path);
+  long long first = 0;
+  long long second = 0;
+  if (std::sscanf(reported.c_str(), "started %lld %lld", &first, &second) == 2) {
+    pid = static_cast<pid_t>(first);
+    run.started = Clock::time_point(std::chrono::nanoseconds(second));
+  }
+  const std::size_t endLine = reported.find("ended ");
+  long long third = 0;
+  if (endLine != std::string::npos &&
+      std::sscanf(reported.c_str() + endLine, "ended %lld %lld %lld", &first, &second, &third) ==
+          3) {
+    run.exitCode = WIFEXITED(first) ? WEXITSTATUS(first) : 128 + WTERMSIG(first);
+    run.maxRssKiB = static_cast<long>(second);
+    run.cpuMs = static_cast<double>(third) / 1000.0;
+  }
+}
+
+// Runs the program through bench_spawn in the tests' pseudo-terminal session,
+// 80 by 25. The keys are typed once `typeAfter` is on the screen (at once
+// when it is empty); a raw terminal takes them before the program has even
+// started. A rehearsal types what it answers as well, and ends the benchmark
+// when the screen stands still at a question it has no answer for.
 Run RunOnTerminal(const Options& options, const Program& program, std::string_view keys,
                   std::string_view typeAfter, bool rawFromStart, Rehearsal* rehearsal = nullptr) {
-  const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-  if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) Fail("no pseudo-terminal");
-  const std::string slavePath = ::ptsname(master);
-  // Held open until the program has ended, so that the terminal does not
-  // hang up before the program has opened it.
-  const int slave = ::open(slavePath.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
-  if (slave < 0) Fail("cannot open " + slavePath);
-  if (rawFromStart) {
-    termios modes{};
-    ::tcgetattr(slave, &modes);
-    ::cfmakeraw(&modes);
-    ::tcsetattr(slave, TCSANOW, &modes);
+  test::PtyOptions terminal;
+  terminal.program = options.spawn;
+  const std::string reportFile = options.sites + "/spawn-report";
+  terminal.args = {reportFile};
+  terminal.args.insert(terminal.args.end(), program.argv.begin(), program.argv.end());
+  terminal.workingDirectory = program.directory;
+  terminal.env = {{"HOME", "/"}, {"QWKCONV_DRIVES", program.drives}};
+  for (const std::string& entry : program.environment) {
+    const std::size_t equals = entry.find('=');
+    terminal.env[entry.substr(0, equals)] = entry.substr(equals + 1);
   }
-  winsize size{};
-  size.ws_row = 25;
-  size.ws_col = 80;
-  ::ioctl(master, TIOCSWINSZ, &size);
-  ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
-
-  std::vector<std::string> environment = {
-      "PATH=/usr/local/bin:/usr/bin:/bin", "TERM=xterm", "LANG=C.UTF-8", "LC_ALL=C.UTF-8", "HOME=/",
-      "QWKCONV_DRIVES=" + program.drives};
-  environment.insert(environment.end(), program.environment.begin(), program.environment.end());
-  std::vector<char*> envp;
-  for (std::string& entry : environment) envp.push_back(entry.data());
-  envp.push_back(nullptr);
-  const std::string errorFile = options.sites + "/stderr";
-  std::vector<std::string> args = {options.spawn, slavePath, program.directory, errorFile};
-  args.insert(args.end(), program.argv.begin(), program.argv.end());
-  std::vector<char*> argv;
-  for (std::string& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  int report[2];
-  if (::pipe2(report, O_CLOEXEC) != 0) Fail("no pipe");
-
-  const pid_t spawner = ::fork();
-  if (spawner < 0) Fail("fork failed");
-  if (spawner == 0) {
-    ::dup2(report[1], 3);  // without close-on-exec
-    ::execve(argv[0], argv.data(), envp.data());
-    ::_exit(127);
-  }
-  ::close(report[1]);
+  terminal.standardErrorFile = options.sites + "/stderr";
+  terminal.rawFromStart = rawFromStart;
+  ::unlink(reportFile.c_str());
 
   Run run;
-  std::string reported;
-  pid_t pid = -1;
-  bool ended = false;
-  bool typing = typeAfter.empty();
-  std::string toType(keys);
-  std::size_t typedUpTo = 0;
-  Clock::time_point lastOutput = Clock::now();
-  const Clock::time_point deadline = lastOutput + kRunLimit;
-  std::vector<char> block(1 << 16);
-  auto giveUp = [&pid](const std::string& why) {
+  test::PtySession session;
+  if (!session.Start(terminal)) Fail("no pseudo-terminal for " + program.name);
+  const Clock::time_point deadline = Clock::now() + kRunLimit;
+  auto left = [&deadline] {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+  };
+  auto giveUp = [&](const std::string& why) {
+    pid_t pid = -1;
+    ReadSpawnReport(reportFile, pid, run);
     if (pid > 0) ::kill(pid, SIGKILL);
     Fail(why);
   };
-  for (;;) {
-    std::array<pollfd, 2> watched = {{
-        {master, static_cast<short>(POLLIN | (typing && typedUpTo < toType.size() ? POLLOUT : 0)),
-         0},
-        {ended ? -1 : report[0], POLLIN, 0},
-    }};
-    if (::poll(watched.data(), watched.size(), 1000) < 0 && errno != EINTR) break;
-    if (Clock::now() > deadline) giveUp(program.argv[0] + " did not end in time");
-    if (rehearsal != nullptr && !ended && typedUpTo == toType.size() &&
-        Clock::now() - lastOutput > kQuestionWait) {
-      giveUp(program.name + " asks what the rehearsal has no answer for: \"" +
-             LastLine(run.output) + "\"");
-    }
-    if (watched[1].revents != 0) {
-      char text[256];
-      const ssize_t got = ::read(report[0], text, sizeof text);
-      if (got > 0) reported.append(text, static_cast<std::size_t>(got));
-      if (got <= 0) {
-        // The program has ended: what it wrote is read to the end, which the
-        // terminal marks once no one holds its other side.
-        ended = true;
-        ::close(slave);
+  if (!typeAfter.empty() && !session.WaitFor(typeAfter, left())) {
+    giveUp(program.name + " did not show \"" + std::string(typeAfter) + "\" in time");
+  }
+  session.Type(keys, left());
+  if (rehearsal != nullptr) {
+    std::size_t seen = 0;
+    Clock::time_point lastOutput = Clock::now();
+    while (!session.HungUp()) {
+      if (left().count() <= 0) giveUp(program.argv[0] + " did not end in time");
+      session.Drain(std::chrono::seconds(1));
+      const std::string_view screen = session.OutputSoFar();
+      if (screen.size() != seen) {
+        seen = screen.size();
+        lastOutput = Clock::now();
+      } else if (Clock::now() - lastOutput > kQuestionWait) {
+        giveUp(program.name + " asks what the rehearsal has no answer for: \"" + LastLine(screen) +
+               "\"");
       }
-      long long first = 0;
-      long long second = 0;
-      if (pid < 0 && std::sscanf(reported.c_str(), "started %lld %lld", &first, &second) == 2) {
-        pid = static_cast<pid_t>(first);
-        run.started = Clock::time_point(std::chrono::nanoseconds(second));
-      }
-      const std::size_t endLine = reported.find("ended ");
-      long long third = 0;
-      if (endLine != std::string::npos &&
-          std::sscanf(reported.c_str() + endLine, "ended %lld %lld %lld", &first, &second,
-                      &third) == 3) {
-        run.exitCode = WIFEXITED(first) ? WEXITSTATUS(first) : 128 + WTERMSIG(first);
-        run.maxRssKiB = static_cast<long>(second);
-        run.cpuMs = static_cast<double>(third) / 1000.0;
-      }
-    }
-    if ((watched[0].revents & POLLOUT) != 0) {
-      const ssize_t typed = ::write(master, toType.data() + typedUpTo, toType.size() - typedUpTo);
-      if (typed > 0) typedUpTo += static_cast<std::size_t>(typed);
-    }
-    if ((watched[0].revents & (POLLIN | POLLHUP | POLLERR)) == 0) continue;
-    const ssize_t got = ::read(master, block.data(), block.size());
-    if (got < 0 && (errno == EAGAIN || errno == EINTR)) continue;
-    if (got <= 0) break;  // EIO: the program's side is closed and read out
-    const std::size_t before = run.output.size();
-    run.output.append(block.data(), static_cast<std::size_t>(got));
-    lastOutput = Clock::now();
-    run.arrivals.emplace_back(run.output.size(), lastOutput);
-    if (!typing) {
-      const std::size_t from = before > typeAfter.size() ? before - typeAfter.size() : 0;
-      typing = run.output.find(typeAfter, from) != std::string::npos;
-    }
-    if (rehearsal != nullptr) {
-      toType += Answer(*rehearsal, run.output);
+      const std::string answer = Answer(*rehearsal, screen);
       if (rehearsal->askedAgain) {
         giveUp(program.name + " refused the rehearsal's answer and asks again: \"" +
                rehearsal->question + "\"");
       }
+      session.Type(answer, left());
     }
   }
-  if (!ended) ::close(slave);
-  ::close(master);
-  ::close(report[0]);
-  int status = 0;
-  while (::waitpid(spawner, &status, 0) < 0 && errno == EINTR) {
-  }
-  run.errors = Slurp(errorFile);
+  if (session.Wait(left()) < 0) giveUp(program.argv[0] + " did not end in time");
+  pid_t pid = -1;
+  ReadSpawnReport(reportFile, pid, run);
+  run.output = session.OutputSoFar();
+  run.arrivals = session.Arrivals();
+  run.errors = Slurp(terminal.standardErrorFile);
   run.ok = !run.arrivals.empty() && pid > 0 && run.exitCode >= 0;
   return run;
 }

@@ -1,12 +1,12 @@
-// Starts one program for the benchmark on a given pseudo-terminal and reports
-// on descriptor 3: "started PID MONOTONIC-NS" right before the fork, then
-// "ended STATUS MAXRSS-KIB CPU-US" once the program has ended (CPU time in
-// the program and in the kernel for it, in microseconds).
+// Starts one program for the benchmark on the pseudo-terminal it runs on
+// itself and writes into REPORTFILE "started PID MONOTONIC-NS" right before
+// the fork, then "ended STATUS MAXRSS-KIB CPU-US" once the program has ended
+// (CPU time in the program and in the kernel for it, in microseconds).
 //
-//   bench_spawn SLAVEPATH DIRECTORY ERRORFILE PROGRAM [ARG...]
+//   bench_spawn REPORTFILE PROGRAM [ARG...]
 //
-// The program's standard input and output are the terminal; its standard
-// error goes to ERRORFILE, so that a line there never counts as screen.
+// The program inherits the terminal, the working directory and standard
+// error that the driver's session gave this one.
 //
 // It is linked statically and starts small, because Linux counts the memory of
 // the process that forks a program into the program's peak resident memory:
@@ -14,7 +14,6 @@
 // program would seem as large as the driver.
 
 #include <fcntl.h>
-#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -28,41 +27,27 @@ extern char** environ;
 namespace qwk::bench {
 namespace {
 
-constexpr int kReportFd = 3;
+int report = -1;
 
 void Report(const char* format, long first, long long second, long long third = 0) {
   char line[128];
   const int size = std::snprintf(line, sizeof line, format, first, second, third);
   if (size > 0) [[maybe_unused]]
-    const ssize_t ignored = ::write(kReportFd, line, size);
-}
-
-[[noreturn]] void StartProgram(char** argv) {
-  // A new session whose first terminal opened becomes its controlling one.
-  ::setsid();
-  const int slave = ::open(argv[1], O_RDWR);
-  if (slave < 0) ::_exit(126);
-  ::ioctl(slave, TIOCSCTTY, 0);
-  const int errors = ::open(argv[3], O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  if (errors < 0) ::_exit(126);
-  ::dup2(slave, 0);
-  ::dup2(slave, 1);
-  ::dup2(errors, 2);
-  if (slave > 2) ::close(slave);
-  if (errors > 2) ::close(errors);
-  ::close(kReportFd);
-  if (::chdir(argv[2]) != 0) ::_exit(126);
-  ::execve(argv[4], argv + 4, environ);
-  ::_exit(127);
+    const ssize_t ignored = ::write(report, line, size);
 }
 
 int Main(int argc, char** argv) {
-  if (argc < 5) return 2;
+  if (argc < 3) return 2;
+  report = ::open(argv[1], O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (report < 0) return 1;
   timespec now{};
   ::clock_gettime(CLOCK_MONOTONIC, &now);
   const pid_t pid = ::fork();
   if (pid < 0) return 1;
-  if (pid == 0) StartProgram(argv);
+  if (pid == 0) {
+    ::execve(argv[2], argv + 2, environ);
+    ::_exit(127);
+  }
   Report("started %ld %lld %lld\n", static_cast<long>(pid),
          static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
   int status = 0;

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
+#include <utmp.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -136,9 +137,26 @@ bool PtySession::Start(const PtyOptions& options) {
   size.ws_row = options.rows;
   size.ws_col = options.columns;
   int master = -1;
-  const pid_t pid = ::forkpty(&master, nullptr, nullptr, &size);
-  if (pid < 0) return false;
-  if (pid == 0) ExecChild(options, exec);
+  int slave = -1;
+  if (::openpty(&master, &slave, nullptr, nullptr, &size) != 0) return false;
+  if (options.rawFromStart) {
+    termios modes{};
+    ::tcgetattr(slave, &modes);
+    ::cfmakeraw(&modes);
+    ::tcsetattr(slave, TCSANOW, &modes);
+  }
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(master);
+    // Its own session, with the terminal as its controlling one.
+    if (::login_tty(slave) != 0) ::_exit(126);
+    ExecChild(options, exec);
+  }
+  ::close(slave);
+  if (pid < 0) {
+    ::close(master);
+    return false;
+  }
   pid_ = pid;
   master_ = master;
   screenOf_ = options.screenOf;
@@ -150,6 +168,10 @@ bool PtySession::Start(const PtyOptions& options) {
 }
 
 void PtySession::Drain(std::chrono::milliseconds timeout) {
+  DrainOrWritable(timeout, false);
+}
+
+void PtySession::DrainOrWritable(std::chrono::milliseconds timeout, bool writable) {
   if (master_ < 0 || hungUp_) {
     // Nothing more can come; the wait is only a pause before the next look.
     std::this_thread::sleep_for(timeout);
@@ -157,16 +179,18 @@ void PtySession::Drain(std::chrono::milliseconds timeout) {
   }
   const Clock::time_point deadline = Clock::now() + timeout;
   for (;;) {
-    pollfd watched{master_, POLLIN, 0};
+    pollfd watched{master_, static_cast<short>(POLLIN | (writable ? POLLOUT : 0)), 0};
     const int ready = ::poll(&watched, 1, MillisecondsLeft(deadline));
     if (ready < 0 && errno == EINTR) continue;
     if (ready <= 0) return;
+    if ((watched.revents & ~POLLOUT) == 0) return;  // room for keys, no output
     bool gotSome = false;
     for (;;) {
       char block[4096];
       const ssize_t got = ::read(master_, block, sizeof block);
       if (got > 0) {
         output_.append(block, static_cast<std::size_t>(got));
+        arrivals_.push_back({output_.size(), Clock::now()});
         gotSome = true;
         continue;
       }
@@ -179,8 +203,8 @@ void PtySession::Drain(std::chrono::milliseconds timeout) {
   }
 }
 
-void PtySession::Type(std::string_view keys) {
-  const Clock::time_point deadline = Clock::now() + 10s;
+void PtySession::Type(std::string_view keys, std::chrono::milliseconds timeout) {
+  const Clock::time_point deadline = Clock::now() + timeout;
   while (!keys.empty() && master_ >= 0 && !hungUp_ && Clock::now() < deadline) {
     const ssize_t written = ::write(master_, keys.data(), keys.size());
     if (written > 0) {
@@ -189,7 +213,7 @@ void PtySession::Type(std::string_view keys) {
     }
     if (written < 0 && errno != EAGAIN && errno != EINTR) return;
     // The program is not reading: keep taking its output so it can go on.
-    Drain(10ms);
+    DrainOrWritable(10ms, true);
   }
 }
 

@@ -37,6 +37,16 @@ struct PtyOptions {
   // terminal's model instead (ScreenTranscript, tests/harness/terminal_screen.h).
   std::string (*screenOf)(std::string_view output, unsigned short rows,
                           unsigned short columns) = nullptr;
+  // The terminal is raw before the program starts, as one that a program
+  // has taken over: keys typed at once are neither echoed nor held back for
+  // a line end. Otherwise it has the modes of a fresh terminal.
+  bool rawFromStart = false;
+};
+
+// When output came: the size of everything read by then, and the time.
+struct Arrival {
+  std::size_t outputSize = 0;
+  std::chrono::steady_clock::time_point at;
 };
 
 class PtySession {
@@ -47,12 +57,24 @@ class PtySession {
   ~PtySession();  // kills a process still running
 
   bool Start(const PtyOptions& options);
-  // Bytes typed at the keyboard.
-  void Type(std::string_view keys);
+  // Bytes typed at the keyboard. While the terminal takes no more, the
+  // program's output is read, so that it can go on; gives up after the
+  // timeout, or when the program's side is closed.
+  void Type(std::string_view keys, std::chrono::milliseconds timeout = 10s);
   // Waits until Screen() contains text; false after the timeout.
   bool WaitFor(std::string_view text, std::chrono::milliseconds timeout = 10s);
   // Every byte the program wrote to the terminal so far.
   std::string Output();
+  // Waits up to the timeout for output and takes what has come, all of it;
+  // returns at once when the program's side of the terminal is closed.
+  void Drain(std::chrono::milliseconds timeout);
+  // What has been read so far, without reading more or copying it; valid
+  // until the session reads again.
+  std::string_view OutputSoFar() const { return output_; }
+  // One entry after every read of output, in order.
+  const std::vector<Arrival>& Arrivals() const { return arrivals_; }
+  // Every descriptor of the program's side is closed, and all it wrote is read.
+  bool HungUp() const { return hungUp_; }
   // Output() without escape sequences, with CR LF as "\n" and lone CRs dropped;
   // bells show nothing and "\b \b" erases the character before it. With
   // PtyOptions::screenOf, what that makes of the output.
@@ -73,10 +95,12 @@ class PtySession {
   std::string TerminalModes();
 
  private:
-  void Drain(std::chrono::milliseconds timeout);
+  // Drain, but also back as soon as the terminal takes keys again.
+  void DrainOrWritable(std::chrono::milliseconds timeout, bool writable);
   pid_t pid_ = -1;
   int master_ = -1;
   std::string output_;
+  std::vector<Arrival> arrivals_;
   int status_ = -1;
   bool exited_ = false;
   bool hungUp_ = false;  // the program's side of the terminal is closed
