@@ -2,7 +2,8 @@
 // report is UTF-8 with no control character but its line ends, one line a
 // finding and a verdict, errors before warnings, the JSON array holds every
 // finding with nothing raw in its strings, and what the record plainly holds
-// (the version tag, an empty QWK name, a partial record) is judged so.
+// (the version tag in any letter case, an empty QWK name, a partial record)
+// is judged so.
 //
 // Input: the system record (6253 bytes, short input padded with zeros), then
 // the board file: whole records of 505 bytes and a partial one behind.
