@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "base/ascii.h"
+#include "base/dos_path.h"
 #include "platform/drive_table.h"
 #include "platform/host_entry.h"
 #include "platform/host_names.h"
@@ -93,13 +94,10 @@ bool PlaceOfBoards(const StatusRec& status, FoundDrive& found, BoardPlace& place
   place.fileName =
       std::string(last == std::string_view::npos ? path : path.substr(last + 1)) + "MBOARDS.DAT";
   place.directories = last == std::string_view::npos ? "" : std::string(path.substr(0, last));
-  for (std::string_view rest = place.directories; !rest.empty() && place.plain;) {
-    const std::size_t end = rest.find('\\');
-    const std::string_view name = rest.substr(0, end);
-    // Only plain names lead somewhere one can tell from here.
-    place.plain = !name.empty() && name != "." && name != "..";
-    rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
-  }
+  // Only plain names lead somewhere one can tell from here.
+  place.plain = ForEachComponent(
+      place.directories, PathSeparators::kBackslash,
+      [](std::string_view name) { return !name.empty() && name != "." && name != ".."; });
   return true;
 }
 
