@@ -542,7 +542,7 @@ Timed MeasurePass(const Options& options, const Site& site, int repeats) {
       Fail(program.name + " does not show what qwkconv shows for " + std::to_string(site.count) +
            " boards");
     }
-    // Timed from the fork: a console that keeps its output sends a pass of
+    // Timed from the fork: a console that buffers its output sends a pass of
     // typed-ahead answers in a few writes, so the arrival of its first line
     // says nothing of when the pass began.
     timed.Add(which, Milliseconds(run.ArrivalOf(end - 1) - run.started), run);

@@ -332,7 +332,7 @@ TEST(FaultPlanTest, ARunKilledAtAnyWriteIsFinishedByTheNextRun) {
 // "Conversion completed." is a promise that both files are on the disk: the
 // trace of the real run shows MBOARDS.DAT synced after its last board and
 // before STATUS.DAT is written, STATUS.DAT synced after its save, and only
-// then the last words on the terminal.
+// then the last lines on the terminal.
 TEST(FaultPlanTest, BothFilesAreSyncedBeforeTheRunSaysCompleted) {
   const std::string strace = "/usr/bin/strace";
   if (::access(strace.c_str(), X_OK) != 0)
