@@ -16,69 +16,52 @@
 #include "platform/drives.h"
 #include "platform/host_entry.h"
 #include "platform/open_checks.h"
+#include "platform/windows_errors.h"
 
 namespace qwk {
 namespace {
 
-// ERROR_DISK_QUOTA_EXCEEDED, which mingw's headers do not name.
-constexpr DWORD kDiskQuotaExceeded = 1295;
-
-struct HostErrorRow {
-  DWORD error;
-  int code;
-};
-
-// The one translation of Windows errors into DOS result codes. Windows kept
-// DOS's own numbers for the errors DOS had, so most rows are the same number
-// on both sides; the device errors 19-31 are DOS's critical errors, 150 on.
-// What is not listed is a general failure, since nothing here can say more.
-// The same four services as on POSIX narrow the answer afterwards
-// (TransferError below; ResolveHostPath, DosChangeDirectory and
-// DosMakeDirectory in drives.cc).
-constexpr HostErrorRow kHostErrorTable[] = {
-    {ERROR_FILE_NOT_FOUND, kFileNotFound},           // 2
-    {ERROR_PATH_NOT_FOUND, kPathNotFound},           // 3
-    {ERROR_TOO_MANY_OPEN_FILES, kTooManyOpenFiles},  // 4
-    {ERROR_ACCESS_DENIED, kAccessDenied},            // 5
-    {ERROR_INVALID_HANDLE, kInvalidHandle},          // 6
-    {ERROR_NOT_ENOUGH_MEMORY, kInsufficientMemory},  // 8
-    {ERROR_INVALID_ACCESS, kInvalidAccess},          // 12
-    {ERROR_INVALID_DATA, kInvalidData},              // 13
-    {ERROR_OUTOFMEMORY, kInsufficientMemory},        // 14
-    {ERROR_INVALID_DRIVE, kInvalidDrive},            // 15
-    {ERROR_WRITE_PROTECT, kWriteProtected},          // 19: 150
-    {ERROR_BAD_UNIT, kUnknownUnit},                  // 20: 151
-    {ERROR_NOT_READY, kDriveNotReady},               // 21: 152
-    {ERROR_BAD_COMMAND, kUnknownCommand},            // 22: 153
-    {ERROR_CRC, kDataError},                         // 23: 154
-    {ERROR_BAD_LENGTH, kBadRequestLength},           // 24: 155
-    {ERROR_SEEK, kSeekError},                        // 25: 156
-    {ERROR_NOT_DOS_DISK, kUnknownMedia},             // 26: 157
-    {ERROR_SECTOR_NOT_FOUND, kSectorNotFound},       // 27: 158
-    {ERROR_OUT_OF_PAPER, kOutOfPaper},               // 28: 159
-    {ERROR_WRITE_FAULT, kWriteFault},                // 29: 160
-    {ERROR_READ_FAULT, kReadFault},                  // 30: 161
-    {ERROR_GEN_FAILURE, kGeneralFailure},            // 31: 162
-    {ERROR_SHARING_VIOLATION, kSharingViolation},    // 32: another program's share mode denies it
-    {ERROR_LOCK_VIOLATION, kLockViolation},          // 33: a locked region
-    {ERROR_HANDLE_EOF, kShortRead},                  // 38: read past the end
-    {ERROR_HANDLE_DISK_FULL, kShortWrite},           // 39: disk full
-    {ERROR_NOT_SUPPORTED, kNetworkRequestNotSupported},  // 50
-    {ERROR_BAD_NETPATH, kPathNotFound},                  // 53: no such server
-    {ERROR_DEV_NOT_EXIST, kDriveNotReady},               // 55: a network drive gone
-    {ERROR_NETNAME_DELETED, kDriveNotReady},             // 64: the share went away
-    {ERROR_BAD_NET_NAME, kPathNotFound},                 // 67: no such share
-    {ERROR_FILE_EXISTS, kAccessDenied},                  // 80: making a name that is there
-    {ERROR_DISK_FULL, kShortWrite},                      // 112: disk full
-    {ERROR_INVALID_NAME, kPathNotFound},                 // 123: a name Windows cannot hold
-    {ERROR_NEGATIVE_SEEK, kSeekError},                   // 131
-    {ERROR_ALREADY_EXISTS, kAccessDenied},               // 183: making a name that is there
-    {ERROR_FILENAME_EXCED_RANGE, kPathNotFound},         // 206: DOS cannot name it either
-    {ERROR_DIRECTORY, kPathNotFound},                    // 267: a file where a directory must be
-    {ERROR_IO_DEVICE, kGeneralFailure},                  // 1117
-    {kDiskQuotaExceeded, kShortWrite},                   // 1295: disk full for this user
-    {ERROR_CANT_ACCESS_FILE, kAccessDenied},             // 1920
-};
+// The table's numbers are windows.h's (mingw's headers do not name
+// ERROR_DISK_QUOTA_EXCEEDED, 1295).
+static_assert(windows_error::kFileNotFound == ERROR_FILE_NOT_FOUND &&
+              windows_error::kPathNotFound == ERROR_PATH_NOT_FOUND &&
+              windows_error::kTooManyOpenFiles == ERROR_TOO_MANY_OPEN_FILES &&
+              windows_error::kAccessDenied == ERROR_ACCESS_DENIED &&
+              windows_error::kInvalidHandle == ERROR_INVALID_HANDLE &&
+              windows_error::kNotEnoughMemory == ERROR_NOT_ENOUGH_MEMORY &&
+              windows_error::kInvalidAccess == ERROR_INVALID_ACCESS &&
+              windows_error::kInvalidData == ERROR_INVALID_DATA &&
+              windows_error::kOutOfMemory == ERROR_OUTOFMEMORY &&
+              windows_error::kInvalidDrive == ERROR_INVALID_DRIVE &&
+              windows_error::kWriteProtect == ERROR_WRITE_PROTECT &&
+              windows_error::kBadUnit == ERROR_BAD_UNIT &&
+              windows_error::kNotReady == ERROR_NOT_READY &&
+              windows_error::kBadCommand == ERROR_BAD_COMMAND && windows_error::kCrc == ERROR_CRC &&
+              windows_error::kBadLength == ERROR_BAD_LENGTH && windows_error::kSeek == ERROR_SEEK &&
+              windows_error::kNotDosDisk == ERROR_NOT_DOS_DISK &&
+              windows_error::kSectorNotFound == ERROR_SECTOR_NOT_FOUND &&
+              windows_error::kOutOfPaper == ERROR_OUT_OF_PAPER &&
+              windows_error::kWriteFault == ERROR_WRITE_FAULT &&
+              windows_error::kReadFault == ERROR_READ_FAULT &&
+              windows_error::kGenFailure == ERROR_GEN_FAILURE &&
+              windows_error::kSharingViolation == ERROR_SHARING_VIOLATION &&
+              windows_error::kLockViolation == ERROR_LOCK_VIOLATION &&
+              windows_error::kHandleEof == ERROR_HANDLE_EOF &&
+              windows_error::kHandleDiskFull == ERROR_HANDLE_DISK_FULL &&
+              windows_error::kNotSupported == ERROR_NOT_SUPPORTED &&
+              windows_error::kBadNetpath == ERROR_BAD_NETPATH &&
+              windows_error::kDevNotExist == ERROR_DEV_NOT_EXIST &&
+              windows_error::kNetnameDeleted == ERROR_NETNAME_DELETED &&
+              windows_error::kBadNetName == ERROR_BAD_NET_NAME &&
+              windows_error::kFileExists == ERROR_FILE_EXISTS &&
+              windows_error::kDiskFull == ERROR_DISK_FULL &&
+              windows_error::kInvalidName == ERROR_INVALID_NAME &&
+              windows_error::kNegativeSeek == ERROR_NEGATIVE_SEEK &&
+              windows_error::kAlreadyExists == ERROR_ALREADY_EXISTS &&
+              windows_error::kFilenameExcedRange == ERROR_FILENAME_EXCED_RANGE &&
+              windows_error::kDirectory == ERROR_DIRECTORY &&
+              windows_error::kIoDevice == ERROR_IO_DEVICE &&
+              windows_error::kCantAccessFile == ERROR_CANT_ACCESS_FILE);
 
 // DOS itself has at most 255 handles. Handle numbers start after DOS's five
 // standard handles, so none is ever taken for one of them.
@@ -159,10 +142,7 @@ int Transfer(DosHandle handle, DosService service, std::size_t size, int shortRe
 }  // namespace
 
 int DosErrorFromHost(int error) {
-  for (const HostErrorRow& row : kHostErrorTable) {
-    if (row.error == static_cast<DWORD>(error)) return row.code;
-  }
-  return kGeneralFailure;
+  return DosErrorFromWindowsError(static_cast<std::uint32_t>(error));
 }
 
 int DosOpen(std::string_view path, std::uint8_t openMode, DosHandle& handle) {
