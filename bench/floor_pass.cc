@@ -13,8 +13,8 @@
 // MODE "records": the records read and written, nothing shown but the pass's
 //   first and last line ends, which the benchmark times the pass by.
 // MODE "screen": the whole screen of qwkconv's run, byte for byte, sent as
-//   qwkconv sends it: kept, and sent in writes of 64 KiB, when a key must be
-//   waited for that has not been typed yet, and before each sync. BEFORE is
+//   qwkconv sends it: buffered, and flushed in writes of 64 KiB, when a key
+//   must be waited for that has not been typed yet, and before each sync. BEFORE is
 //   what qwkconv shows before the pass (the introduction, the questions and
 //   the echo of their answers), AFTER what it shows after the last board's
 //   empty line; the pass between them the floor makes itself, from the
@@ -80,8 +80,8 @@ bool Send() {
   return !sendFailed;
 }
 
-// Kept; a full buffer is sent and filled again, so that kept output leaves
-// in writes of the buffer's whole size.
+// Buffered; a full buffer is flushed and filled again, so that buffered
+// output leaves in writes of the buffer's whole size.
 void Put(std::string_view bytes) {
   while (!bytes.empty()) {
     const std::size_t part = std::min(bytes.size(), sizeof out - outHeld);
