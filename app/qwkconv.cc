@@ -4,7 +4,6 @@
 #include <string_view>
 
 #include "console/console.h"
-#include "console/terminal.h"
 #include "env/dos_env.h"
 #include "platform/arguments.h"
 #include "platform/process.h"
@@ -28,7 +27,7 @@ constexpr std::string_view kHelpText =
     "\n"
     "Before you start: stop every node of the board, so no node writes the\n"
     "files while they change, and keep a copy of the board's directory:\n"
-    "    cp -a /srv/bbs /srv/bbs.before-qwk\n"
+    "    {backup}\n"
     "Y/N questions take one key, without Enter. The packet directory is a DOS\n"
     "path (C:\\BBS\\QWK, or QWK below the board); Enter keeps what the brackets\n"
     "show. Accented board titles show as they are on a terminal whose locale is\n"
@@ -46,8 +45,8 @@ constexpr std::string_view kHelpText =
     "STATUS.DAT says where the boards are (C:\\BBS\\), and the drive is the\n"
     "directory above yours where that path leads back to your directory, else\n"
     "to MBOARDS.DAT, else to a directory at all. So a board that lived in\n"
-    "C:\\BBS and was copied into /srv/bbs needs nothing more than\n"
-    "    cd /srv/bbs && qwkconv\n"
+    "C:\\BBS and was copied into {board} needs nothing more than\n"
+    "    {run}\n"
     "The first screen names the drive and the host files it will change, before\n"
     "you agree, and one line on standard error says which drive it took and\n"
     "why. Where nothing is found, drive C: is your directory itself. A copy\n"
@@ -61,7 +60,7 @@ constexpr std::string_view kHelpText =
     "LETTER=HOSTDIR separated by ';', host directories absolute, the working\n"
     "directory on one of them. You need it for a second drive (a fallback\n"
     "directory on D:), or when STATUS.DAT names a directory that is not here:\n"
-    "    cd /srv/bbs && QWKCONV_DRIVES='C=/srv;D=/mnt/shared' qwkconv\n"
+    "    {given}\n"
     "\n"
     "Exit codes:\n"
     "    0    \"Conversion completed.\"\n"
@@ -72,8 +71,8 @@ constexpr std::string_view kHelpText =
     "         or a working directory that cannot be named from DOS: one line on\n"
     "         standard error, nothing opened\n"
     "    74   --help or --version could not write their text\n"
-    "    105  no terminal: qwkconv asks its questions on /dev/tty\n"
-    "    255  Ctrl-C, the terminal went away (SIGHUP), or SIGTERM: STATUS.DAT is\n"
+    "    105  no terminal: qwkconv asks its questions on {terminal}\n"
+    "    255  {break}: STATUS.DAT is\n"
     "         not written, unless the break came after \"[> Writing STATUS.DAT\n"
     "         configuration.\", when the save goes on and it is written whole\n"
     "    n    an operation failed with error n, reported on standard output as\n"
@@ -81,13 +80,26 @@ constexpr std::string_view kHelpText =
     "    After \"Error saving STATUS.DAT\" the exit code is the DOS error of the\n"
     "    failed save (2 file gone, 5 access denied, 101 disk full, ...).\n"
     "\n"
-    "qwkinfo shows the settings and boards before and after. See qwkconv(1).\n";
+    "qwkinfo shows the settings and boards before and after. See {manual}.\n";
+
+// The words of the help that are the host's own.
+constexpr qwk::HostWord kHelpWords[] = {
+    {"backup", "cp -a /srv/bbs /srv/bbs.before-qwk",
+     "xcopy /e /i /h /k D:\\Boards\\BBS D:\\Boards\\BBS.before-qwk"},
+    {"given", "cd /srv/bbs && QWKCONV_DRIVES='C=/srv;D=/mnt/shared' qwkconv",
+     "set QWKCONV_DRIVES=C=D:\\Boards;D=\\\\server\\share\n    {run}"},
+    {"break", "Ctrl-C, the terminal went away (SIGHUP), or SIGTERM",
+     "Ctrl-C or Ctrl-Break, or the console was closed"},
+    {"manual", "qwkconv(1)", "README.md"},
+};
 
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::string version = qwk::VersionText("qwkconv");
-  if (const auto end = qwk::ReadArguments({"qwkconv", kHelpText, version}, argc, argv)) {
+  // Twice: the Windows form of {given} holds {run}.
+  const std::string help = qwk::HostText(qwk::HostText(kHelpText, kHelpWords));
+  if (const auto end = qwk::ReadArguments({"qwkconv", help, version}, argc, argv)) {
     return *end;
   }
   std::string error;
@@ -103,9 +115,10 @@ int main(int argc, char** argv) {
     // The run goes on and ends at its first console write with the report, as
     // a DOS program without a console does; this line says why.
     const std::string_view failure = qwk::ConsoleStartFailure();
-    qwk::WriteStandardError(failure.empty() ? "qwkconv: no terminal: it asks its questions on " +
-                                                  std::string(qwk::TerminalName()) + "\n"
-                                            : "qwkconv: " + std::string(failure) + "\n");
+    qwk::WriteStandardError(
+        failure.empty()
+            ? qwk::HostText("qwkconv: no terminal: it asks its questions on {terminal}\n")
+            : "qwkconv: " + std::string(failure) + "\n");
   }
   qwk::RecordDosVersion();
   qwk::RunConversion();

@@ -51,10 +51,6 @@ std::string_view TerminalOpenFailure();
 // terminal was never opened.
 void TerminalClose();
 
-// Where the console asks its questions, as the operator knows it: the
-// controlling terminal, "/dev/tty", or on Windows "a console window".
-std::string_view TerminalName();
-
 // The terminal shows and sends UTF-8, as its locale says.
 bool TerminalShowsUtf8();
 

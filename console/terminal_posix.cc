@@ -460,10 +460,6 @@ std::string_view TerminalOpenFailure() {
   return openFailure.data();
 }
 
-std::string_view TerminalName() {
-  return "/dev/tty";
-}
-
 bool TerminalShowsUtf8() {
   return terminal.utf8;
 }

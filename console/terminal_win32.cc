@@ -253,10 +253,6 @@ void TerminalClose() {
   terminal = OpenTerminal{};
 }
 
-std::string_view TerminalName() {
-  return "a console window";
-}
-
 bool TerminalShowsUtf8() {
   return terminal.utf8;
 }

@@ -6,7 +6,11 @@
 // read, so that a guessed option never starts real work.
 
 #include <optional>
+#include <span>
+#include <string>
 #include <string_view>
+
+#include "platform/host_path.h"
 
 namespace qwk {
 
@@ -16,6 +20,21 @@ inline constexpr int kExitUsage = 64;
 // sysexits' EX_IOERR: an output could not be written (the text of --help or
 // --version, a report, a file).
 inline constexpr int kExitOutputNotWritten = 74;
+
+// A word of a program's text that differs between hosts: a path or a
+// command in the host's own terms.
+struct HostWord {
+  std::string_view name;     // "board" stands as "{board}" in the text
+  std::string_view posix;    // "/srv/bbs"
+  std::string_view windows;  // "D:\Boards\BBS"
+};
+
+// The text with every "{name}" of a word given, or of the words every
+// program shares, in the host's own terms: {board} a board's directory
+// (/srv/bbs), {run} qwkconv run in it, {terminal} where the questions are
+// asked (/dev/tty).
+std::string HostText(std::string_view text, std::span<const HostWord> words = {},
+                     HostPathStyle style = kHostPathStyle);
 
 struct ProgramTexts {
   std::string_view name;     // "qwkconv"

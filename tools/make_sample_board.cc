@@ -19,19 +19,22 @@ constexpr std::string_view kUsage =
     "Writes STATUS.DAT (version 2.6E, BoardFileDir C:\\BBS\\) and MBOARDS.DAT\n"
     "(12 boards) into DIRECTORY, creating it when missing. A directory that\n"
     "holds either file already is refused, so no board is ever overwritten.\n"
-    "Name the directory BBS (as in /tmp/try/BBS) and qwkconv, run in it, finds\n"
+    "Name the directory BBS (as in {sample}) and qwkconv, run in it, finds\n"
     "its drive C: from STATUS.DAT by itself.\n"
     "\n"
     "Exit codes: 0 written, 1 refused, 64 a wrong command line, 74 a file could\n"
     "not be written (the reason on standard error).\n";
+
+constexpr qwk::HostWord kUsageWords[] = {{"sample", "/tmp/try/BBS", "C:\\Try\\BBS"}};
 
 }  // namespace
 
 int main(int argc, char** argv) {
   std::string_view directory;
   const std::string version = qwk::VersionText("make_sample_board");
+  const std::string usage = qwk::HostText(kUsage, kUsageWords);
   const auto end = qwk::ReadArguments(
-      {"make_sample_board", kUsage, version}, argc, argv, [&](std::string_view arg) {
+      {"make_sample_board", usage, version}, argc, argv, [&](std::string_view arg) {
         // One directory; a name that looks like
         // an option is taken for a mistyped one.
         if (!directory.empty() || arg.empty() || arg.starts_with('-')) return false;
@@ -40,7 +43,7 @@ int main(int argc, char** argv) {
       });
   if (end) return *end;
   if (directory.empty()) {
-    qwk::WriteStandardError(kUsage);
+    qwk::WriteStandardError(usage);
     return qwk::kExitUsage;
   }
   std::string error;

@@ -32,7 +32,7 @@ constexpr std::string_view kHelpText =
     "and title (without its colour codes). It only reads: both files are\n"
     "opened read only and nothing is written.\n"
     "\n"
-    "DIRECTORY is the board's directory: a host directory (/srv/bbs, or bbs\n"
+    "DIRECTORY is the board's directory: a host directory ({board}, or bbs\n"
     "below the current one), from anywhere, or a DOS one (C:\\BBS, quoted for\n"
     "the shell); without it the current directory is the board's. Drives are\n"
     "found as qwkconv finds them: from QWKCONV_DRIVES when it is set, else from\n"
@@ -40,7 +40,7 @@ constexpr std::string_view kHelpText =
     "The report shows the drives in effect, the host path beside each DOS\n"
     "path (STATUS.DAT, MBOARDS.DAT, the packet directory) or that it does not\n"
     "exist, and \"not converted yet\" beside a version tag other than 2.6F:\n"
-    "    qwkinfo /srv/bbs\n"
+    "    qwkinfo {board}\n"
     "\n"
     "  --check        judge whether QWK mail can work on the board: one line a\n"
     "                 finding (an error or a warning) and what to do, then the\n"
@@ -111,7 +111,8 @@ struct Options {
 // refused argument).
 std::optional<int> ReadOptions(int argc, char** argv, Options& options) {
   const std::string version = qwk::VersionText("qwkinfo");
-  return qwk::ReadArguments({kProgram, kHelpText, version}, argc, argv, [&](std::string_view arg) {
+  const std::string help = qwk::HostText(kHelpText);
+  return qwk::ReadArguments({kProgram, help, version}, argc, argv, [&](std::string_view arg) {
     if (arg == "--json") {
       options.json = true;
       return true;

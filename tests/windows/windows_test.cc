@@ -269,7 +269,7 @@ const Refusal kRefusals[] = {
      {},
      "qwkconv: unknown argument \"--dry-run\"; try 'qwkconv --help'",
      64},
-    {"Help", {"--help"}, "site", "", {}, "Usage: qwkconv", 0},
+    {"Help", {"--help"}, "site", "", {}, "    cd /d D:\\Boards\\BBS && qwkconv\n", 0},
     {"RelativeDriveTable",
      {},
      "C=bbs",
