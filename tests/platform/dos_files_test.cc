@@ -9,6 +9,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <csignal>
@@ -191,6 +192,80 @@ TEST_F(FileTest, WritesInPlaceAndGrowsTheFileAtTheEnd) {
   EXPECT_EQ(size, 14u);
   ASSERT_EQ(Close(handle), 0);
   EXPECT_EQ(ReadFileText(OnC("bbs/STATUS.DAT")), std::string("01ab456789\0\0yz", 14));
+}
+
+// A DOS file may reach 4 GiB less a byte; past 2 GiB a host offset no longer
+// fits 31 bits, which a 32-bit host (armhf) handles only with 64-bit file
+// offsets. The files are sparse: nothing but the bytes written takes room.
+// The host's side of the test makes and reads them with the explicit 64-bit
+// calls, whatever offset width the build gives the layer.
+TEST_F(FileTest, FilesPastTwoGiBOpenSeekAndTellTheirSize) {
+  constexpr std::uint64_t kGiB = std::uint64_t{1} << 30;
+  const struct {
+    const char* name;
+    std::uint64_t size;
+    int sizeResult;
+  } cases[] = {
+      {"ThreeGiB", 3 * kGiB, 0},
+      {"LargestDosFile", 4 * kGiB - 1, 0},
+      {"BeyondWhatDosCanTell", 4 * kGiB + 1, 13},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string host = OnC("bbs/BIG.DAT");
+    const int fd = ::open(host.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_LARGEFILE, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate64(fd, static_cast<off64_t>(c.size)), 0) << std::strerror(errno);
+    ::close(fd);
+
+    DosHandle handle = -1;
+    ASSERT_EQ(Open("C:\\BBS\\BIG.DAT", 0x42, handle), 0);
+    std::uint32_t size = 0;
+    EXPECT_EQ(DosFileSize(handle, size), c.sizeResult);
+    if (c.sizeResult == 0) {
+      EXPECT_EQ(size, c.size);
+    }
+    // A record near the end of what a DOS offset reaches, written and read
+    // back through the handle and found there by the host.
+    const std::uint32_t at =
+        static_cast<std::uint32_t>(std::min<std::uint64_t>(c.size, 4 * kGiB - 1) - 8);
+    std::size_t transferred = 0;
+    ASSERT_EQ(DosSeek(handle, at), 0);
+    ASSERT_EQ(DosWrite(handle, BytesOf("BOARD-99"), transferred), 0);
+    std::array<std::uint8_t, 8> record{};
+    ASSERT_EQ(DosSeek(handle, at), 0);
+    ASSERT_EQ(DosRead(handle, record, transferred), 0);
+    EXPECT_EQ(std::string(record.begin(), record.end()), "BOARD-99");
+    EXPECT_EQ(Close(handle), 0);
+
+    const int check = ::open(host.c_str(), O_RDONLY | O_LARGEFILE);
+    ASSERT_GE(check, 0);
+    char onHost[8] = {};
+    EXPECT_EQ(::pread64(check, onHost, sizeof onHost, static_cast<off64_t>(at)), 8);
+    ::close(check);
+    EXPECT_EQ(std::string(onHost, sizeof onHost), "BOARD-99");
+    struct stat64 info {};
+    ASSERT_EQ(::stat64(host.c_str(), &info), 0);
+    EXPECT_EQ(static_cast<std::uint64_t>(info.st_size), c.size);  // writing in place grew nothing
+    ASSERT_EQ(::unlink(host.c_str()), 0);
+  }
+}
+
+// A board copied with its dates kept may carry any stamp; one past January
+// 2038 does not fit a 32-bit time, and a host with one (armhf) would refuse
+// the file and its directory alike (EOVERFLOW) unless built with 64-bit
+// times.
+TEST_F(FileTest, AFileAndDirectoryDatedPast2038Open) {
+  const timespec in2040[2] = {{2240000000, 0}, {2240000000, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, OnC("bbs/STATUS.DAT").c_str(), in2040, 0), 0)
+      << std::strerror(errno);
+  ASSERT_EQ(::utimensat(AT_FDCWD, OnC("bbs").c_str(), in2040, 0), 0) << std::strerror(errno);
+  DosHandle handle = -1;
+  ASSERT_EQ(Open("c:\\bbs\\status.dat", 0x00, handle), 0);
+  std::uint32_t size = 0;
+  EXPECT_EQ(DosFileSize(handle, size), 0);
+  EXPECT_EQ(size, 10u);
+  EXPECT_EQ(Close(handle), 0);
 }
 
 // The position moves on by the bytes that really moved: reads without a seek
