@@ -38,7 +38,14 @@ for arg in "$@"; do
 done
 
 stages=(release sanitize fuzz)
-[ -n "$native" ] || stages+=(windows)
+[ -n "$native" ] || stages+=(cross windows)
+
+# The targets of the cross stage, each built with the toolchain file of its
+# Debian architecture, which names the cross compiler's triplet.
+cross_targets=(arm64 armhf s390x)
+cross_setting() {
+  sed -n "s/^set($2 \(.*\))\$/\1/p" "cmake/toolchains/$1.cmake"
+}
 
 # shellcheck source=tools/packages.sh
 . tools/packages.sh
@@ -71,7 +78,20 @@ if ! qwk_clang_fuzzes; then
     need+=(libclang-rt-N-dev)
   fi
 fi
+# The cross stage: Debian's cross compilers, qemu-user, GoogleTest's
+# sources (built for each target), and the target's own libvterm for the
+# tests (multiarch), with the target's C library at the version of this
+# machine's, since two architectures of it must be the same version.
 if [ -z "$native" ]; then
+  libc_version=$(dpkg-query -W -f='${Version}' libc6 2>/dev/null || true)
+  for arch in "${cross_targets[@]}"; do
+    triplet=$(cross_setting "$arch" QWK_CROSS_TRIPLET)
+    command -v "$triplet-g++" >/dev/null || need+=("g++-$triplet")
+    qwk_have_package "libvterm-dev:$arch" ||
+      need+=("libvterm-dev:$arch" "libc6:$arch${libc_version:+=$libc_version}")
+  done
+  command -v qemu-aarch64 >/dev/null || need+=(qemu-user)
+  [ -f /usr/src/googletest/CMakeLists.txt ] || need+=(googletest)
   command -v x86_64-w64-mingw32-g++-posix >/dev/null || need+=(g++-mingw-w64-x86-64-posix)
   command -v wine >/dev/null || need+=(wine wine64)
   command -v flock >/dev/null || need+=(util-linux)
@@ -104,6 +124,17 @@ stage_sanitize() {
 
 stage_fuzz() {
   QWKCONV_WERROR=ON bash fuzz/run.sh 10
+}
+
+# The Release suite of each target, run under qemu-user: ctest starts every
+# test through the emulator that the toolchain file names.
+stage_cross() {
+  local arch
+  for arch in "${cross_targets[@]}"; do
+    echo "test.sh: stage cross: $arch" >&2
+    run_config "build-$arch" -DCMAKE_BUILD_TYPE=Release \
+      -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/toolchains/$arch.cmake"
+  done
 }
 
 # The Windows programs, then the Release build's windows tests, which run

@@ -6,14 +6,34 @@
 # Returns at once when no package is given; fails when they cannot be
 # installed.
 
+# A package named NAME:ARCH is another architecture's (multiarch); ARCH is
+# added to dpkg's architectures first when it is not one of them yet.
 qwk_install_missing() {
   local script=$1
   shift
   [ $# -gt 0 ] || return 0
+  local package arch known foreign=()
+  known=" $(dpkg --print-architecture 2>/dev/null) $(dpkg --print-foreign-architectures 2>/dev/null | tr '\n' ' ') "
+  for package in "$@"; do
+    case $package in
+      *:*)
+        arch=${package#*:}
+        arch=${arch%%=*}
+        case "$known ${foreign[*]} " in *" $arch "*) ;; *) foreign+=("$arch") ;; esac
+        ;;
+    esac
+  done
   if [ "$(id -u)" != 0 ] || ! command -v apt-get >/dev/null; then
-    echo "$script: missing packages; install them as root: apt-get install $*" >&2
+    local add=
+    for arch in "${foreign[@]}"; do add+="dpkg --add-architecture $arch && "; done
+    if [ -n "$add" ]; then add+="apt-get update && "; fi
+    echo "$script: missing packages; install them as root: ${add}apt-get install $*" >&2
     return 1
   fi
+  for arch in "${foreign[@]}"; do
+    echo "$script: adding the architecture $arch to dpkg" >&2
+    dpkg --add-architecture "$arch" || return 1
+  done
   echo "$script: installing $*" >&2
   export DEBIAN_FRONTEND=noninteractive
   # Only what is named: the build needs no recommended extras, and make is
@@ -53,6 +73,11 @@ qwk_clang_fuzzes() {
   local rc=$?
   rm -rf "$probe"
   return $rc
+}
+
+# Whether a package (NAME or NAME:ARCH) is installed.
+qwk_have_package() {
+  dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q ' installed$'
 }
 
 # Whether a header is where the compiler looks for it.

@@ -1,5 +1,7 @@
 #include "tests/harness/pty_session.h"
 
+#include "tests/harness/target_emulator.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -44,7 +46,7 @@ ExecArguments BuildExec(const PtyOptions& options) {
   for (const std::string& name : options.unsetEnv) env.erase(name);
 
   ExecArguments exec;
-  exec.strings.push_back(options.program);
+  exec.strings = CommandFor(options.program);
   for (const std::string& arg : options.args) exec.strings.push_back(arg);
   const std::size_t argCount = exec.strings.size();
   for (const auto& [name, value] : env) exec.strings.push_back(name + "=" + value);
@@ -70,7 +72,7 @@ ExecArguments BuildExec(const PtyOptions& options) {
     const int fd = ::open(options.standardErrorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (fd < 0 || ::dup2(fd, STDERR_FILENO) < 0) ::_exit(126);
   }
-  ::execve(options.program.c_str(), exec.argv.data(), exec.envp.data());
+  ::execve(exec.argv[0], exec.argv.data(), exec.envp.data());
   ::_exit(127);
 }
 
@@ -362,7 +364,38 @@ struct RunPipes {
   }
 };
 
+// The ELF machine a file is built for, from its header (e_machine, in the
+// byte order the header's EI_DATA names); 0 for a file that is no ELF.
+unsigned ElfMachineOf(const char* path) {
+  const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  unsigned char header[20] = {};
+  const ssize_t got = ::read(fd, header, sizeof header);
+  ::close(fd);
+  if (got != static_cast<ssize_t>(sizeof header) || header[0] != 0x7F || header[1] != 'E' ||
+      header[2] != 'L' || header[3] != 'F')
+    return 0;
+  const bool bigEndian = header[5] == 2;
+  return bigEndian ? header[18] * 256u + header[19] : header[19] * 256u + header[18];
+}
+
 }  // namespace
+
+bool RunsUnderEmulator() {
+  return !std::empty(kTargetEmulator);
+}
+
+std::vector<std::string> CommandFor(const std::string& program) {
+  std::vector<std::string> command;
+  // The suite itself runs on the target, so its own executable names the
+  // target's machine.
+  static const unsigned target = ElfMachineOf("/proc/self/exe");
+  if (RunsUnderEmulator() && target != 0 && ElfMachineOf(program.c_str()) == target) {
+    for (const char* word : kTargetEmulator) command.emplace_back(word);
+  }
+  command.push_back(program);
+  return command;
+}
 
 ProcessResult RunWithoutTerminal(const PtyOptions& given, std::string_view input) {
   // Standard error is collected here, wherever the options would send it.

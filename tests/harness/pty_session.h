@@ -115,6 +115,16 @@ struct ProcessResult {
   std::string standardError;
 };
 
+// The command that starts `program` on this machine: the program itself, or
+// in a cross build the emulator and its arguments before it when the program
+// is built for the target (the suite's own programs, as opposed to the
+// host's shell or tools). Every session and run starts its program so.
+std::vector<std::string> CommandFor(const std::string& program);
+
+// True when the suite's programs run under an emulator, where what the host
+// sees of them (their calls, say) is the emulator's doing as much as theirs.
+bool RunsUnderEmulator();
+
 // Runs a program with no controlling terminal (a new session, pipes for the
 // standard files) and collects its output and its standard error.
 ProcessResult RunWithoutTerminal(const PtyOptions& options, std::string_view input = {});

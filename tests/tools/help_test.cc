@@ -21,8 +21,10 @@ ProcessResult RunProgram(const std::string& program, const std::vector<std::stri
   return RunWithoutTerminal(options);
 }
 
-// The machine's architecture as Debian names it (amd64, arm64, ...).
+// The architecture of the build's programs as Debian names it (amd64,
+// arm64, ...): a cross build's target, else this machine's.
 std::string DebianArchitecture() {
+  if (!std::string_view(QWKCONV_DEBIAN_ARCH).empty()) return QWKCONV_DEBIAN_ARCH;
   const std::string dpkg = FindProgram("dpkg");
   if (dpkg.empty()) return "";
   std::string name = RunProgram(dpkg, {"--print-architecture"}).standardOutput;
@@ -454,8 +456,10 @@ TEST(HelpTest, HelpAndVersionThatCannotBeWrittenEndWith74) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(std::string(c.name) + " " + c.arg);
-    const ProcessResult result =
-        RunProgram("/bin/sh", {"-c", "exec \"$0\" \"$1\" >/dev/full", c.program, c.arg});
+    std::vector<std::string> args = {"-c", "exec \"$@\" >/dev/full", "sh"};
+    for (std::string& word : CommandFor(c.program)) args.push_back(std::move(word));
+    args.push_back(c.arg);
+    const ProcessResult result = RunProgram("/bin/sh", args);
     EXPECT_EQ(result.exitCode, 74);
     EXPECT_EQ(result.standardError,
               std::string(c.name) + ": write error: No space left on device\n");

@@ -642,6 +642,9 @@ bool SameStamp(const HostStamp& a, const HostStamp& b) {
 TEST(QwkinfoTest, OpensNothingForWriting) {
   const std::string strace = FindProgram("strace");
   if (strace.empty()) GTEST_SKIP() << "strace is not installed (.ci/run installs it)";
+  if (RunsUnderEmulator())
+    GTEST_SKIP() << "under an emulator strace sees the emulator's own host calls (its loader, its "
+                    "library lookups), not those of qwkinfo alone; the native run checks them";
   BoardSite site;
   // The converted sample, so that --check also looks for the packet
   // directory: first while it is missing, then once it is there.

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <charconv>
@@ -27,20 +28,60 @@ int ChangedBytes(const std::string& screen, const std::string& file, int size) {
   return std::string_view(end, rest.size()) == rest ? count : -1;
 }
 
-// The script as README gives it, with the programs of this build found in
-// `built`, where it also makes the sample and the copy.
-PtyOptions TrySample(const std::string& built = QWKCONV_BUILD_DIR) {
+// Quoted for sh: in single quotes, each single quote closed, escaped, reopened.
+std::string ShellQuoted(const std::string& word) {
+  std::string quoted = "'";
+  for (const char ch : word) {
+    if (ch == '\'')
+      quoted += "'\\''";
+    else
+      quoted += ch;
+  }
+  quoted += '\'';
+  return quoted;
+}
+
+// The directory the script takes its programs from (QWKCONV_BUILT), and
+// where it makes the sample and its copy: a scratch one for each test, so
+// that tests run at once do not remove each other's copy. Its programs are
+// this build's, linked, or in a cross build scripts that start them
+// through the emulator, since the script starts them itself.
+std::string ProgramsDirectory(const TempDir& scratch) {
+  for (const char* name : {"qwkconv", "qwkinfo", "make_sample_board"}) {
+    const std::string built = std::string(QWKCONV_BUILD_DIR) + "/" + name;
+    const std::string path = scratch / name;
+    if (!RunsUnderEmulator()) {
+      EXPECT_EQ(::symlink(built.c_str(), path.c_str()), 0) << path;
+      continue;
+    }
+    std::string script = "#!/bin/sh\nexec";
+    for (const std::string& word : CommandFor(built)) {
+      script += ' ';
+      script += ShellQuoted(word);
+    }
+    script += " \"$@\"\n";
+    EXPECT_TRUE(WriteFileText(path, script));
+    EXPECT_EQ(::chmod(path.c_str(), 0755), 0) << path;
+  }
+  return scratch.Path();
+}
+
+// The script as README gives it, with the programs of this build, taken
+// from `programs` (ProgramsDirectory).
+PtyOptions TrySample(const std::string& programs) {
   PtyOptions options;
   options.program = std::string("/bin/bash");
   options.args = {std::string(QWKCONV_SOURCE_DIR) + "/tools/try_sample.sh"};
   options.workingDirectory = std::string(1, '/');
-  options.env["QWKCONV_BUILT"] = built;
+  options.env["QWKCONV_BUILT"] = programs;
   options.rows = 50;
   return options;
 }
 
 TEST(TrySampleTest, ConvertsACopyAndShowsWhatChanged) {
-  Operator op(TrySample());
+  TempDir scratch;
+  const std::string programs = ProgramsDirectory(scratch);
+  Operator op(TrySample(programs));
   ASSERT_TRUE(op.Started());
   // Drive C: found from the sample's STATUS.DAT, with no table given.
   ASSERT_TRUE(op.WaitFor("qwkinfo: drive C: is ")) << op.Screen();
@@ -76,22 +117,15 @@ TEST(TrySampleTest, ConvertsACopyAndShowsWhatChanged) {
 
   // The sample the copy was made from is as make_sample_board makes it.
   const StatusRec pristine = MakeSampleStatus();
-  EXPECT_EQ(ReadFileBytes(std::string(QWKCONV_BUILD_DIR) + "/sample/BBS/STATUS.DAT"),
+  EXPECT_EQ(ReadFileBytes(programs + "/sample/BBS/STATUS.DAT"),
             Bytes(pristine.bytes.begin(), pristine.bytes.end()));
 }
 
 // A conversion that does not complete is the demo's failure too: it ends
 // with qwkconv's exit code, after showing that nothing changed.
 TEST(TrySampleTest, EndsWithTheExitCodeOfAConversionThatDidNotComplete) {
-  // A place of its own for the sample and the copy, so it never meets the
-  // other test's run of the script.
-  TempDir built;
-  for (const char* program : {"qwkconv", "qwkinfo", "make_sample_board"}) {
-    ASSERT_EQ(::symlink((std::string(QWKCONV_BUILD_DIR) + "/" + program).c_str(),
-                        (built / program).c_str()),
-              0);
-  }
-  Operator op(TrySample(built.Path()));
+  TempDir scratch;
+  Operator op(TrySample(ProgramsDirectory(scratch)));
   ASSERT_TRUE(op.Started());
   op.Press("Press Enter to start qwkconv ... ", "\r");
   op.Press(kContinuePrompt, "N");
