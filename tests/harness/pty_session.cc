@@ -397,6 +397,22 @@ std::vector<std::string> CommandFor(const std::string& program) {
   return command;
 }
 
+std::vector<std::string> ShellExec(std::string_view before, const std::string& program,
+                                   const std::vector<std::string>& args,
+                                   std::string_view redirections) {
+  std::string script(before);
+  if (!script.empty()) script += "; ";
+  script += "exec \"$@\"";
+  if (!redirections.empty()) {
+    script += ' ';
+    script += redirections;
+  }
+  std::vector<std::string> words = {"-c", script, "sh"};
+  for (std::string& word : CommandFor(program)) words.push_back(std::move(word));
+  words.insert(words.end(), args.begin(), args.end());
+  return words;
+}
+
 ProcessResult RunWithoutTerminal(const PtyOptions& given, std::string_view input) {
   // Standard error is collected here, wherever the options would send it.
   PtyOptions options = given;

@@ -121,9 +121,21 @@ struct ProcessResult {
 // host's shell or tools). Every session and run starts its program so.
 std::vector<std::string> CommandFor(const std::string& program);
 
+// Arguments of /bin/sh that run the shell commands `before` (may be empty),
+// then exec `program` with `args` and the redirections `redirections`, the
+// program started as CommandFor starts it.
+std::vector<std::string> ShellExec(std::string_view before, const std::string& program,
+                                   const std::vector<std::string>& args,
+                                   std::string_view redirections = {});
+
 // True when the suite's programs run under an emulator, where what the host
 // sees of them (their calls, say) is the emulator's doing as much as theirs.
 bool RunsUnderEmulator();
+// The reason a test that counts or lists a program's host calls (strace)
+// gives for its skip under the emulator.
+inline constexpr const char* kHostCallsUnderEmulator =
+    "under the emulator strace sees the emulator's own host calls (loading, translating), not "
+    "the program's alone; the native run checks them";
 
 // Runs a program with no controlling terminal (a new session, pipes for the
 // standard files) and collects its output and its standard error.

@@ -353,6 +353,7 @@ TEST(BoardPassTest, AFileSizeLimitIsAFailedWriteNotAnEnd) {
 TEST(BoardPassTest, AnswersTypedAheadCostNoCallBetweenReadAndWriteBack) {
   const std::string strace = "/usr/bin/strace";
   if (::access(strace.c_str(), X_OK) != 0) GTEST_SKIP() << "strace is not installed";
+  if (RunsUnderEmulator()) GTEST_SKIP() << kHostCallsUnderEmulator;
   constexpr std::uint32_t kCount = 20;
   BoardSite site;
   site.WriteStatus(MakeStatus("2.6F"));

@@ -337,6 +337,7 @@ TEST(FaultPlanTest, BothFilesAreSyncedBeforeTheRunSaysCompleted) {
   const std::string strace = "/usr/bin/strace";
   if (::access(strace.c_str(), X_OK) != 0)
     GTEST_SKIP() << "strace is not installed (test.sh installs it)";
+  if (RunsUnderEmulator()) GTEST_SKIP() << kHostCallsUnderEmulator;
   Site site;
   TempDir traceDir;
   const std::string traceFile = traceDir / "trace";

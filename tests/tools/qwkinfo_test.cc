@@ -279,8 +279,7 @@ TEST(QwkinfoTest, AReportThatCannotBeWrittenEndsWith74) {
       SCOPED_TRACE(shown);
       PtyOptions options = QwkinfoOptions(site);
       options.program = "/bin/sh";
-      options.args = {"-c", std::string("exec \"$0\" \"$@\" ") + c.redirection, QWKINFO_BINARY};
-      options.args.insert(options.args.end(), args.begin(), args.end());
+      options.args = ShellExec("", QWKINFO_BINARY, args, c.redirection);
       const ProcessResult result = RunWithoutTerminal(options);
       EXPECT_EQ(result.exitCode, 74);
       EXPECT_EQ(result.standardError, std::string("qwkinfo: write error: ") + c.reason + "\n");
@@ -642,9 +641,7 @@ bool SameStamp(const HostStamp& a, const HostStamp& b) {
 TEST(QwkinfoTest, OpensNothingForWriting) {
   const std::string strace = FindProgram("strace");
   if (strace.empty()) GTEST_SKIP() << "strace is not installed (.ci/run installs it)";
-  if (RunsUnderEmulator())
-    GTEST_SKIP() << "under an emulator strace sees the emulator's own host calls (its loader, its "
-                    "library lookups), not those of qwkinfo alone; the native run checks them";
+  if (RunsUnderEmulator()) GTEST_SKIP() << kHostCallsUnderEmulator;
   BoardSite site;
   // The converted sample, so that --check also looks for the packet
   // directory: first while it is missing, then once it is there.

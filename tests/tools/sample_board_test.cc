@@ -149,8 +149,7 @@ TEST(SampleBoardTest, AFileThatCannotBeWrittenEndsWith74) {
   options.program = "/bin/sh";
   // 4 blocks of 512 bytes: STATUS.DAT does not fit. The limit's signal is
   // ignored, as a shell's user may have it, so the write itself fails.
-  options.args = {"-c", "trap '' XFSZ; ulimit -f 4; exec \"$0\" \"$1\"", MAKE_SAMPLE_BOARD_BINARY,
-                  dir / "BBS"};
+  options.args = ShellExec("trap '' XFSZ; ulimit -f 4", MAKE_SAMPLE_BOARD_BINARY, {dir / "BBS"});
   options.workingDirectory = std::string(1, '/');
   const ProcessResult result = RunWithoutTerminal(options);
   EXPECT_EQ(result.exitCode, 74);
