@@ -50,7 +50,7 @@ cross_setting() {
 # shellcheck source=tools/packages.sh
 . tools/packages.sh
 need=()
-for tool in cmake make g++ clang++ strace groff dpkg-shlibdeps file; do
+for tool in cmake make g++ clang++ strace groff dpkg-shlibdeps file lintian; do
   if ! command -v "$tool" >/dev/null; then
     case $tool in
       clang++) need+=(clang) ;;

@@ -21,6 +21,10 @@ ProcessResult RunProgram(const std::string& program, const std::vector<std::stri
   return RunWithoutTerminal(options);
 }
 
+std::string DpkgDeb() {
+  return FindProgram("dpkg-deb");
+}
+
 // The architecture of the build's programs as Debian names it (amd64,
 // arm64, ...): a cross build's target, else this machine's.
 std::string DebianArchitecture() {
@@ -385,21 +389,33 @@ TEST(HelpTest, InstallPutsProgramsAndPagesInPlace) {
       << version.standardOutput;
 }
 
+// cpack -G DEB in this build tree, into `out`, with the maintainer given
+// (none when empty) whatever the build was configured with.
+ProcessResult MakeDebianPackage(const TempDir& out, const std::string& maintainer) {
+  return RunProgram(CPACK_COMMAND,
+                    {"-G", "DEB", "--config", std::string(QWKCONV_BUILD_DIR) + "/CPackConfig.cmake",
+                     "-B", out.Path(), "-D", "CPACK_DEBIAN_PACKAGE_MAINTAINER=" + maintainer});
+}
+
+bool CanMakeDebianPackages() {
+  return !FindProgram("dpkg-deb").empty() && !FindProgram("dpkg-shlibdeps").empty() &&
+         !FindProgram("file").empty() && !FindProgram("gzip").empty();
+}
+
 // The Debian package made by cpack in this build tree: both programs, both
-// pages, README and the licence, and the libraries the programs need.
+// pages compressed, README, the changelog and the machine-readable
+// copyright file, and the libraries the programs need.
 TEST(HelpTest, DebianPackageHoldsProgramsPagesAndDocuments) {
-  const std::string dpkgDeb = FindProgram("dpkg-deb");
-  if (dpkgDeb.empty() || FindProgram("dpkg-shlibdeps").empty() || FindProgram("file").empty())
-    GTEST_SKIP() << "dpkg-deb, dpkg-shlibdeps or file is missing (test.sh installs dpkg-dev, file)";
+  if (!CanMakeDebianPackages())
+    GTEST_SKIP() << "dpkg-deb, dpkg-shlibdeps, file or gzip is missing (test.sh installs them)";
   TempDir out;
-  const ProcessResult made = RunProgram(
-      CPACK_COMMAND, {"-G", "DEB", "--config",
-                      std::string(QWKCONV_BUILD_DIR) + "/CPackConfig.cmake", "-B", out.Path()});
+  const std::string maintainer = "Pat Packager <pat@example.org>";
+  const ProcessResult made = MakeDebianPackage(out, maintainer);
   ASSERT_EQ(made.exitCode, 0) << made.standardOutput << made.standardError;
   const std::string deb = out / "qwkconv_" QWKCONV_VERSION "_" + DebianArchitecture() + ".deb";
   ASSERT_TRUE(FileExistsOnHost(deb)) << made.standardOutput;
 
-  const ProcessResult listing = RunProgram(dpkgDeb, {"-c", deb});
+  const ProcessResult listing = RunProgram(DpkgDeb(), {"-c", deb});
   ASSERT_EQ(listing.exitCode, 0) << listing.standardError;
   std::vector<std::string> files;
   std::istringstream lines(listing.standardOutput);
@@ -412,15 +428,16 @@ TEST(HelpTest, DebianPackageHoldsProgramsPagesAndDocuments) {
   const std::vector<std::string> expected = {
       "usr/bin/qwkconv",
       "usr/bin/qwkinfo",
-      "usr/share/doc/qwkconv/LICENSE",
       "usr/share/doc/qwkconv/README.md",
-      "usr/share/man/man1/qwkconv.1",
-      "usr/share/man/man1/qwkinfo.1",
+      "usr/share/doc/qwkconv/changelog.gz",
+      "usr/share/doc/qwkconv/copyright",
+      "usr/share/man/man1/qwkconv.1.gz",
+      "usr/share/man/man1/qwkinfo.1.gz",
   };
   EXPECT_EQ(files, expected) << listing.standardOutput;
 
   const auto field = [&](const char* name) {
-    const ProcessResult result = RunProgram(dpkgDeb, {"-f", deb, name});
+    const ProcessResult result = RunProgram(DpkgDeb(), {"-f", deb, name});
     EXPECT_EQ(result.exitCode, 0) << name << ": " << result.standardError;
     std::string value = result.standardOutput;
     while (!value.empty() && value.back() == '\n') value.pop_back();
@@ -430,13 +447,73 @@ TEST(HelpTest, DebianPackageHoldsProgramsPagesAndDocuments) {
   EXPECT_EQ(field("Version"), QWKCONV_VERSION);
   EXPECT_EQ(field("Architecture"), DebianArchitecture());
   EXPECT_EQ(field("Section"), "utils");
-  EXPECT_EQ(field("Maintainer"), "the qwkconv authors");
+  EXPECT_EQ(field("Priority"), "optional");
+  EXPECT_EQ(field("Maintainer"), maintainer);
   // Worked out from the binaries: at least the C library, with a version.
   const std::string depends = field("Depends");
   EXPECT_TRUE(depends.starts_with("libc6 (>= ") ||
               depends.find(", libc6 (>= ") != std::string::npos)
       << depends;
   EXPECT_NE(field("Description").find("QWK"), std::string::npos);
+
+  // What is inside: the pages as they are written, the changelog of this
+  // version signed by the maintainer, the licence as Debian reads it.
+  TempDir tree;
+  const ProcessResult unpacked = RunProgram(DpkgDeb(), {"-x", deb, tree.Path()});
+  ASSERT_EQ(unpacked.exitCode, 0) << unpacked.standardError;
+  const std::string doc = tree / "usr/share/doc/qwkconv";
+  const auto gunzip = [&](const std::string& path) {
+    const ProcessResult result = RunProgram(FindProgram("gzip"), {"-dc", path});
+    EXPECT_EQ(result.exitCode, 0) << path << ": " << result.standardError;
+    return result.standardOutput;
+  };
+  EXPECT_EQ(gunzip(tree / "usr/share/man/man1/qwkconv.1.gz"),
+            ReadFileText(std::string(QWKCONV_SOURCE_DIR) + "/man/qwkconv.1"));
+  const std::string changelog = gunzip(doc + "/changelog.gz");
+  EXPECT_TRUE(changelog.starts_with("qwkconv (" QWKCONV_VERSION ") ")) << changelog;
+  EXPECT_NE(changelog.find("\n -- " + maintainer + "  "), std::string::npos) << changelog;
+  const std::string copyright = ReadFileText(doc + "/copyright");
+  EXPECT_TRUE(copyright.starts_with(
+      "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"))
+      << copyright;
+  EXPECT_NE(copyright.find("\nCopyright: 2026 the qwkconv authors\nLicense: Expat\n Permission "
+                           "is hereby granted"),
+            std::string::npos)
+      << copyright;
+  EXPECT_NE(copyright.find("\n .\n THE SOFTWARE IS PROVIDED \"AS IS\""), std::string::npos)
+      << copyright;
+}
+
+// Debian's own checker finds nothing to say: no error, no warning, not even
+// a note.
+TEST(HelpTest, DebianPackagePassesLintian) {
+  const std::string lintian = FindProgram("lintian");
+  if (!CanMakeDebianPackages() || lintian.empty())
+    GTEST_SKIP() << "lintian, dpkg-deb, dpkg-shlibdeps, file or gzip is missing (test.sh installs "
+                    "them)";
+  TempDir out;
+  const ProcessResult made = MakeDebianPackage(out, "Pat Packager <pat@example.org>");
+  ASSERT_EQ(made.exitCode, 0) << made.standardOutput << made.standardError;
+  const ProcessResult checked = RunProgram(
+      lintian, {"--info", out / "qwkconv_" QWKCONV_VERSION "_" + DebianArchitecture() + ".deb"});
+  EXPECT_EQ(checked.exitCode, 0) << checked.standardOutput << checked.standardError;
+  EXPECT_EQ(checked.standardOutput, "");
+}
+
+// No maintainer is made up: without one, cpack names the build option that
+// gives it and makes nothing.
+TEST(HelpTest, DebianPackageWithoutAMaintainerIsRefused) {
+  if (!CanMakeDebianPackages())
+    GTEST_SKIP() << "dpkg-deb, dpkg-shlibdeps, file or gzip is missing (test.sh installs them)";
+  TempDir out;
+  const ProcessResult made = MakeDebianPackage(out, "");
+  EXPECT_NE(made.exitCode, 0);
+  EXPECT_NE(made.standardError.find(
+                "  no maintainer: configure with -DQWKCONV_MAINTAINER=\"Name <address>\"\n"),
+            std::string::npos)
+      << made.standardError;
+  EXPECT_FALSE(
+      FileExistsOnHost(out / "qwkconv_" QWKCONV_VERSION "_" + DebianArchitecture() + ".deb"));
 }
 
 // Text that could not be written is not shown: a full disk under --help or
@@ -456,10 +533,8 @@ TEST(HelpTest, HelpAndVersionThatCannotBeWrittenEndWith74) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(std::string(c.name) + " " + c.arg);
-    std::vector<std::string> args = {"-c", "exec \"$@\" >/dev/full", "sh"};
-    for (std::string& word : CommandFor(c.program)) args.push_back(std::move(word));
-    args.push_back(c.arg);
-    const ProcessResult result = RunProgram("/bin/sh", args);
+    const ProcessResult result =
+        RunProgram("/bin/sh", ShellExec("", c.program, {c.arg}, ">/dev/full"));
     EXPECT_EQ(result.exitCode, 74);
     EXPECT_EQ(result.standardError,
               std::string(c.name) + ": write error: No space left on device\n");
