@@ -374,7 +374,7 @@ class DiagnosisTest : public ::testing::Test {
       wrapper.insert(wrapper.begin(),
                      {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
     }
-    wrapper.push_back(QWKCONV_BINARY);
+    for (std::string& word : CommandFor(QWKCONV_BINARY)) wrapper.push_back(std::move(word));
     options.program = wrapper.front();
     options.args.assign(wrapper.begin() + 1, wrapper.end());
     return options;
@@ -411,7 +411,8 @@ TEST_F(DiagnosisTest, NoFreeDescriptorIsNotTakenForNoTerminal) {
   // The harness's own descriptors are closed first.
   Operator op(Options({"/bin/sh", "-c",
                        "exec 3>&- 4>&- 5>&- 6>&- 7>&- 8>&- 9>&-; exec /usr/bin/prlimit "
-                       "--nofile=5 \"$0\""}));
+                       "--nofile=5 \"$@\"",
+                       "sh"}));
   EXPECT_EQ(op.Finish(), 105);
   EXPECT_EQ(errors().rfind("qwkconv: no free file descriptor to open the terminal (Too many open "
                            "files)\n",
