@@ -3,6 +3,10 @@
 # manual pages compressed, the changelog written for the package's
 # maintainer and compressed, the licence in the machine-readable copyright
 # file, which takes the place of the plain one.
+# Another generator's package (the Windows zip) keeps the tree as installed.
+if(NOT CPACK_GENERATOR STREQUAL "DEB")
+  return()
+endif()
 set(root ${CPACK_TEMPORARY_INSTALL_DIRECTORY}${CPACK_PACKAGING_INSTALL_PREFIX})
 set(doc ${root}/share/doc/${CPACK_PACKAGE_NAME})
 
