@@ -329,7 +329,8 @@ TEST(BoardPassTest, AFileSizeLimitIsAFailedWriteNotAnEnd) {
   site.WriteBoards(boards);
   PtyOptions options = site.Options();
   // Board 2 ends at byte 1515: its write is cut at 1480.
-  options.args = {"--fsize=1480", options.program};
+  options.args = {"--fsize=1480"};
+  for (std::string& word : CommandFor(options.program)) options.args.push_back(std::move(word));
   options.program = "/usr/bin/prlimit";
   Operator op(options);
   StartBoardPass(op);
