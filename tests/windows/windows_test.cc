@@ -171,8 +171,16 @@ TEST_F(WindowsTest, TheLineEditorTakesTheTerminalsKeys) {
   op.Press(kContinuePrompt, "y");
   op.Press("Board City, State []: ", "junk");
   ASSERT_TRUE(op.WaitFor("junk")) << op.Screen();
+  // An Escape alone, not a sequence's start: the rest is typed once the line
+  // is seen erased, so wine never takes it for Alt and a letter.
   op.Session().Type("\x1b");
-  std::this_thread::sleep_for(300ms);  // an Escape alone, not a sequence's start
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (op.Screen().find("junk") != std::string::npos &&
+         std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(20ms);
+  }
+  ASSERT_EQ(op.Screen().find("junk"), std::string::npos) << "Escape erased the line\n"
+                                                         << op.Screen();
   op.Session().Type("Millbrookk\x7f\x1b[D, VT\r");
   AnswerFromThePacketId(op, "", "n");
   ASSERT_TRUE(op.WaitFor("Conversion completed.")) << op.Screen();
