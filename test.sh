@@ -105,11 +105,21 @@ if [ -n "$runtime_later" ] && ! qwk_clang_fuzzes; then
   qwk_install_missing test.sh "$runtime"
 fi
 
+# Says why each test of the last ctest run in build directory $1 was
+# skipped, from ctest's log: GoogleTest prints the reason on the line after
+# "FILE:LINE: Skipped", which ctest itself does not show.
+say_skips() {
+  awk '/: Skipped$/ { getline why; next }
+       /^\[  SKIPPED \] / && why != "" { print "test.sh: skipped " $4 ": " why; why = "" }' \
+    "$1/Testing/Temporary/LastTest.log" >&2
+}
+
 run_config() {
   local dir=$1; shift
   cmake -S . -B "$dir" -DQWKCONV_TESTS=ON -DQWKCONV_WERROR=ON "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
   (cd "$dir" && ctest --output-on-failure -j "$jobs")
+  say_skips "$dir"
 }
 
 stage_release() {
@@ -146,6 +156,7 @@ stage_windows() {
   cmake -S . -B build -DQWKCONV_WINDOWS_BUILD="$PWD/build-windows" >/dev/null
   cmake --build build -j "$jobs" --target windows_tests
   (cd build && ctest --output-on-failure -j "$jobs" -R '^Windows')
+  say_skips build
 }
 
 # Sets the variable named by $1 to the CPU seconds (user and system) of this
