@@ -2,18 +2,38 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 
 namespace qwk {
 namespace {
 
-TEST(HostNames, HostNamesAreSeenInCodePage437) {
-  struct Case {
-    const char* name;
-    std::string host;
-    bool named;
+struct NameCase {
+  const char* name;
+  std::string host;
+  bool named;
+  std::string dos;
+};
+
+// Each host name is seen from DOS as `dos`, or not at all; a name that DOS
+// makes goes back to the host under the name it was seen by when
+// `roundTrip` holds (a decomposed name comes back composed).
+void ExpectDosNames(std::span<const NameCase> cases, bool roundTrip) {
+  for (const NameCase& c : cases) {
+    SCOPED_TRACE(c.name);
     std::string dos;
-  } cases[] = {
+    EXPECT_EQ(DosNameOfHost(c.host, dos), c.named);
+    if (c.named) {
+      EXPECT_EQ(dos, c.dos);
+      if (roundTrip) {
+        EXPECT_EQ(HostNameOfDos(dos), c.host) << "made on the host under the name it is seen by";
+      }
+    }
+  }
+}
+
+TEST(HostNames, HostNamesAreSeenInCodePage437) {
+  const NameCase cases[] = {
       {"plain", "BBS", true, "BBS"},
       {"accents", "M\xc3\xa1laga", true, "M\xa0laga"},
       {"capital umlaut", "\xc3\x84rger", true, "\x8erger"},
@@ -22,26 +42,13 @@ TEST(HostNames, HostNamesAreSeenInCodePage437) {
       {"a lone continuation byte", "a\x80", false, ""},
       {"cut short", "caf\xc3", false, ""},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    std::string dos;
-    EXPECT_EQ(DosNameOfHost(c.host, dos), c.named);
-    if (c.named) {
-      EXPECT_EQ(dos, c.dos);
-      EXPECT_EQ(HostNameOfDos(dos), c.host) << "made on the host under the name it is seen by";
-    }
-  }
+  ExpectDosNames(cases, true);
 }
 
 // A name copied from a system that writes letters decomposed (NFD) is the
 // name typed here in composed form: one DOS name, so one directory.
 TEST(HostNames, DecomposedNamesAreTakenInTheirComposedForm) {
-  struct Case {
-    const char* name;
-    std::string host;
-    bool named;
-    std::string dos;
-  } cases[] = {
+  const NameCase cases[] = {
       {"a and the acute accent", "Ma\xcc\x81laga", true, "M\xa0laga"},
       {"A and the diaeresis", "A\xcc\x88rger", true, "\x8erger"},
       {"N and the tilde, n and the tilde",
@@ -62,14 +69,7 @@ TEST(HostNames, DecomposedNamesAreTakenInTheirComposedForm) {
       {"a mark the code page has no letter for", "o\xcc\x83", false, ""},
       {"a mark alone", "\xcc\x81", false, ""},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    std::string dos;
-    EXPECT_EQ(DosNameOfHost(c.host, dos), c.named);
-    if (c.named) {
-      EXPECT_EQ(dos, c.dos);
-    }
-  }
+  ExpectDosNames(cases, false);
 }
 
 TEST(HostNames, TheDosTableDecidesWhatIsTheSameName) {
