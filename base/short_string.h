@@ -9,6 +9,7 @@
 // It sits below every layer, the platform included, since DOS's own answers
 // (a current directory) come as this type.
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -59,7 +60,7 @@ struct ShortString {
   // Writes the length byte and the first min(size, N) characters only.
   constexpr void Assign(std::string_view text) {
     const std::size_t count = text.size() < N ? text.size() : N;
-    for (std::size_t i = 0; i < count; ++i) chars[i] = text[i];
+    std::copy_n(text.data(), count, chars.data());
     length = static_cast<std::uint8_t>(count);
   }
 
@@ -69,10 +70,9 @@ struct ShortString {
   }
   // Adds characters at the end until the capacity is reached.
   constexpr void Append(std::string_view text) {
-    for (char ch : text) {
-      if (length == N) break;
-      chars[length++] = ch;
-    }
+    const std::size_t count = text.size() < N - length ? text.size() : N - length;
+    std::copy_n(text.data(), count, chars.data() + length);
+    length = static_cast<std::uint8_t>(length + count);
   }
 
   constexpr std::string_view View() const { return {chars.data(), length}; }

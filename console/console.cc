@@ -7,6 +7,7 @@
 #include <array>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <span>
 #include <vector>
 
@@ -141,27 +142,86 @@ void Show(std::string_view bytes) {
   BufferOutput(bytes);
 }
 
-// Text in the form the terminal is sent, by runs of the bytes that are sent
-// as they are. Most text is printable ASCII, which both forms send as it is.
-void BufferInForm(std::string_view text, std::string_view (*form)(std::uint8_t, bool)) {
-  std::size_t run = 0;  // where the bytes sent as they are begin
-  for (std::size_t at = 0; at < text.size(); ++at) {
-    if (text[at] >= ' ' && text[at] <= '~') continue;
-    const std::string_view sent = form(static_cast<std::uint8_t>(text[at]), console.utf8);
-    if (sent.size() == 1 && sent[0] == text[at]) continue;
-    BufferOutput(text.substr(run, at - run));
-    BufferOutput(sent);
-    run = at + 1;
-  }
-  BufferOutput(text.substr(run));
+// The bytes that a form sends as they are, whatever the locale: printable
+// ASCII in both forms, and in the dialogue's own text also the four control
+// bytes that act. They are most of what a board pass shows, so they are
+// found by a look in this table alone and sent a run at a time; every other
+// byte asks its form.
+constexpr std::uint8_t kShownAsIs = 1;
+constexpr std::uint8_t kDataAsIs = 2;
+constexpr std::array<std::uint8_t, 256> kSentAsIs = [] {
+  std::array<std::uint8_t, 256> table{};
+  for (int byte = ' '; byte <= '~'; ++byte) table[byte] = kShownAsIs | kDataAsIs;
+  for (const char acts : {'\r', '\n', '\b', '\a'})
+    table[static_cast<std::uint8_t>(acts)] = kShownAsIs;
+  return table;
+}();
+
+// Whether the eight bytes of text from `at` on are all printable ASCII: the
+// first test finds a byte below 0x20 in the word, the second one above 0x7E,
+// each exactly whether there is one (neither says which).
+bool AllPrintable(std::string_view text, std::size_t at) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  constexpr std::uint64_t kHigh = 0x8080808080808080;
+  std::uint64_t word = 0;
+  std::memcpy(&word, text.data() + at, sizeof word);
+  const std::uint64_t below = (word - kOnes * 0x20) & ~word & kHigh;
+  const std::uint64_t above = ((word + kOnes) | word) & kHigh;
+  return (below | above) == 0;
 }
 
+// Text in the form the terminal is sent. The bytes sent as they are go
+// straight into the buffer, eight at a time while they are printable; every
+// other byte goes in its form (which for a glyph of the locale's own is the
+// byte itself). The buffer is flushed whenever it is full, as BufferOutput
+// flushes it.
+void BufferInForm(std::string_view text, std::uint8_t asIs,
+                  std::string_view (*form)(std::uint8_t, bool)) {
+  constexpr std::size_t kWord = sizeof(std::uint64_t);
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t used = output.used.load(std::memory_order_relaxed);
+    char* const into = output.bytes.data() + used;
+    const char* const from = text.data() + at;
+    const std::size_t room = std::min(text.size() - at, output.bytes.size() - used);
+    std::size_t moved = 0;
+    while (room - moved >= kWord && AllPrintable(text, at + moved)) {
+      std::memcpy(into + moved, from + moved, kWord);
+      moved += kWord;
+    }
+    // Less than a word left after printable words: the last word of the
+    // room, over bytes already moved, takes the rest at once when it can.
+    if (room - moved < kWord && room >= kWord && moved != room &&
+        AllPrintable(text, at + room - kWord)) {
+      std::memcpy(into + room - kWord, from + room - kWord, kWord);
+      moved = room;
+    }
+    while (moved < room && (kSentAsIs[static_cast<std::uint8_t>(from[moved])] & asIs) != 0) {
+      into[moved] = from[moved];
+      ++moved;
+    }
+    // The bytes are in place before the count says so, for a signal that
+    // flushes the buffer.
+    output.used.store(used + moved, std::memory_order_release);
+    at += moved;
+    if (used + moved == output.bytes.size()) {
+      FlushOutput(true);
+      continue;
+    }
+    if (at == text.size()) break;
+    BufferOutput(form(static_cast<std::uint8_t>(text[at]), console.utf8));
+    ++at;
+  }
+}
+
+// Most statements leave a piece out (the text before a record's data, the
+// data of a plain line), which costs no call.
 void BufferShown(std::string_view text) {
-  BufferInForm(text, ShownForm);
+  if (!text.empty()) BufferInForm(text, kShownAsIs, ShownForm);
 }
 
 void BufferData(std::string_view data) {
-  BufferInForm(data, DataForm);
+  if (!data.empty()) BufferInForm(data, kDataAsIs, DataForm);
 }
 
 std::span<const std::uint8_t> TypedAhead() {

@@ -61,7 +61,8 @@ void CheckBoardInPass(const BoardRec& board, std::uint16_t index, bool oldVersio
   Check(NeedsSetUp(board, index, oldVersion) == setUp,
         "a board is set up when old, unnamed, or without a conference past board 0");
 
-  const auto passed = std::make_unique<BoardRec>(SetUpBoard(board, index, oldVersion));
+  const auto passed = std::make_unique<BoardRec>(board);
+  SetUpBoard(*passed, index, oldVersion);
   if (setUp) {
     // An AltName whose length byte claims more than 209 characters runs on
     // into the conference number, so its default name is taken from the

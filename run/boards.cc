@@ -1,5 +1,7 @@
 #include "run/boards.h"
 
+#include <array>
+#include <charconv>
 #include <string>
 
 #include "console/console.h"
@@ -44,6 +46,16 @@ int WriteBack(RecordFile& file, std::uint32_t record) {
   return written;
 }
 
+// " #" and the board's number, which end its title line ("Sysop's Corner #1").
+constexpr std::size_t kNumberSuffixSize = 8;  // " #65535"
+std::string_view NumberSuffix(std::uint16_t index, std::array<char, kNumberSuffixSize>& room) {
+  room[0] = ' ';
+  room[1] = '#';
+  const auto [end, error] = std::to_chars(room.data() + 2, room.data() + room.size(), index);
+  (void)error;  // six characters hold every 16-bit number
+  return {room.data(), static_cast<std::size_t>(end - room.data())};
+}
+
 // A guarded operation on the board file, named for the line that explains
 // its failure.
 void GuardStep(BoardStep step, int error, CallSite where = CallSite::current()) {
@@ -55,7 +67,7 @@ void GuardStep(BoardStep step, int error, CallSite where = CallSite::current()) 
 }  // namespace
 
 Text DefaultQwkName(const BoardRec& board, std::uint16_t index) {
-  const Text altName = TrimBlanks(AltName(board));
+  const Text altName = TrimBlanks(AltNameInRecord(board));
   if (!altName.Empty()) return UpperText(altName);
   return NumberedQwkName(index);
 }
@@ -63,16 +75,15 @@ Text DefaultQwkName(const BoardRec& board, std::uint16_t index) {
 bool NeedsSetUp(const BoardRec& board, std::uint16_t index, bool oldVersion) {
   // Board 0 holds conference 0 once it is set up, so a zero conference marks
   // a board never set up only for the others.
-  return oldVersion || QwkName(board).Empty() || (index != 0 && QwkConference(board) == 0);
+  return oldVersion || QwkNameInRecord(board).empty() || (index != 0 && QwkConference(board) == 0);
 }
 
-BoardRec SetUpBoard(BoardRec board, std::uint16_t index, bool oldVersion) {
-  if (!NeedsSetUp(board, index, oldVersion)) return board;
+void SetUpBoard(BoardRec& board, std::uint16_t index, bool oldVersion) {
+  if (!NeedsSetUp(board, index, oldVersion)) return;
   SetQwkConference(board, index);
   // Taken after the new number is in: an AltName whose length byte claims
   // more than the field runs on into the conference number.
   SetQwkName(board, DefaultQwkName(board, index));
-  return board;
 }
 
 void UpdateBoards(const StatusRec& status, bool oldVersion) {
@@ -81,7 +92,7 @@ void UpdateBoards(const StatusRec& status, bool oldVersion) {
   SayLine("Initializing QWK Message Base Fields.");
   SayLine("Note: The QWK standard limits off-line board names to 10 characters.");
   LineEnd();
-  SayLineWith("[> Reading ", UpperText(BoardFileName(status)), " ...");
+  SayLineWith("[> Reading ", UpperText(BoardFileName(status)).View(), " ...");
   LineEnd();
 
   RecordFile file;
@@ -90,16 +101,17 @@ void UpdateBoards(const StatusRec& status, bool oldVersion) {
   GuardStep(BoardStep::kCount, RecordCount(file, count));
   const std::uint32_t visited = count < kMaxBoards ? count : kMaxBoards;
   Ending.boardCount = visited;
+  std::array<char, kNumberSuffixSize> suffix;
   for (std::uint32_t record = 0; record < visited; ++record) {
     const auto index = static_cast<std::uint16_t>(record);
     Ending.board = record;
     GuardStep(BoardStep::kRead, Seek(file, record));
     GuardStep(BoardStep::kRead, Read(file, Board.bytes));
     AsRead = Board;
-    Board = SetUpBoard(Board, index, oldVersion);
-    SayLineWith("", StripCodePairs(Title(Board)), " #" + std::string(NumberText(index).View()));
+    SetUpBoard(Board, index, oldVersion);
+    SayLineWith("", StripCodePairs(TitleInRecord(Board)).View(), NumberSuffix(index, suffix));
     const std::uint32_t waitsBefore = ConsoleWaits();
-    InputLine = UpperText(AskWithDefault("QWK Board Name (10 chars) [", QwkName(Board)));
+    InputLine = UpperText(AskWithDefault("QWK Board Name (10 chars) [", QwkNameInRecord(Board)));
     if (!InputLine.Empty()) SetQwkName(Board, InputLine);
     LineEnd();
     if (ConsoleWaits() != waitsBefore) GuardStep(BoardStep::kStillThere, StillInFile(file, record));

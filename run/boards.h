@@ -20,8 +20,9 @@ Text DefaultQwkName(const BoardRec& board, std::uint16_t index);
 // Whether the pass sets the board up anew before its question.
 bool NeedsSetUp(const BoardRec& board, std::uint16_t index, bool oldVersion);
 
-// The board as the pass offers it to the operator: when NeedsSetUp says so,
-// its number as its conference and its default QWK name; else as read.
-BoardRec SetUpBoard(BoardRec board, std::uint16_t index, bool oldVersion);
+// Makes the board what the pass offers the operator: when NeedsSetUp says
+// so, its number as its conference and its default QWK name; else it stays
+// as read.
+void SetUpBoard(BoardRec& board, std::uint16_t index, bool oldVersion);
 
 }  // namespace qwk

@@ -39,7 +39,7 @@ constexpr std::size_t kScreenWidth = 80;
 void ShowFoundDrive() {
   if (!DriveFound.found) return;
   const std::string drive = std::string("Drive ") + DriveLetter(DriveFound.drive) + ": is ";
-  SayLineWith(drive, Text(DosTextOfHost(DriveFound.hostRoot)),
+  SayLineWith(drive, Text(DosTextOfHost(DriveFound.hostRoot)).View(),
               " (found from STATUS.DAT; set QWKCONV_DRIVES to choose).");
   const std::string status = DriveFound.statusHost.empty()
                                  ? "STATUS.DAT is not in " + DosTextOfHost(DriveFound.hostRoot)
@@ -49,10 +49,10 @@ void ShowFoundDrive() {
                                  : "MBOARDS.DAT " + DosTextOfHost(DriveFound.boardsHost);
   const std::string both = status + ", " + boards;
   if (both.size() < kScreenWidth) {
-    SayLineWith("", Text(both), "");
+    SayLineWith("", Text(both).View(), "");
   } else {
-    SayLineWith("", Text(status), "");
-    SayLineWith("", Text(boards), "");
+    SayLineWith("", Text(status).View(), "");
+    SayLineWith("", Text(boards).View(), "");
   }
 }
 

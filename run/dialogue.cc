@@ -25,10 +25,11 @@ void SayLine(std::string_view text, CallSite where) {
   Guard(ConsoleWrite(line), where);
 }
 
-void SayLineWith(std::string_view before, Text data, std::string_view after, CallSite where) {
+void SayLineWith(std::string_view before, std::string_view data, std::string_view after,
+                 CallSite where) {
   std::string line(after);
   line += kLineEnd;
-  Guard(ConsoleWrite(before, data.View(), line), where);
+  Guard(ConsoleWrite(before, data, line), where);
 }
 
 void LineEnd(CallSite where) {
@@ -56,8 +57,8 @@ char AskYesNo(Text question, CallSite where) {
   return static_cast<char>(answer);
 }
 
-Text AskWithDefault(Text prompt, Text current, CallSite where) {
-  Guard(ConsoleWrite(prompt.View(), current.View(), "]: "), where);
+Text AskWithDefault(std::string_view prompt, std::string_view current, CallSite where) {
+  Guard(ConsoleWrite(prompt, current, "]: "), where);
   Guard(ReadLine(InputLine), where);
   return TrimBlanks(InputLine);
 }

@@ -22,7 +22,7 @@ void SayLine(std::string_view text, CallSite where = CallSite::current());
 // The text with text from a data file inside it, and a line end, as one
 // guarded write statement. The data's bytes all show as their glyphs: a board
 // title or a stored path never drives the terminal.
-void SayLineWith(std::string_view before, Text data, std::string_view after,
+void SayLineWith(std::string_view before, std::string_view data, std::string_view after,
                  CallSite where = CallSite::current());
 // A line end alone: an empty line when the cursor stands at the start of one.
 void LineEnd(CallSite where = CallSite::current());
@@ -33,6 +33,7 @@ void CentreLine(Text text, CallSite where = CallSite::current());
 char AskYesNo(Text question, CallSite where = CallSite::current());
 // Shows the prompt with the current value, a stored setting shown as data, in
 // square brackets and reads a line into InputLine; yields the answer trimmed.
-Text AskWithDefault(Text prompt, Text current, CallSite where = CallSite::current());
+Text AskWithDefault(std::string_view prompt, std::string_view current,
+                    CallSite where = CallSite::current());
 
 }  // namespace qwk

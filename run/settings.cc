@@ -23,15 +23,15 @@ constexpr std::int32_t kLargestMessageLimit = 65535;
 
 void AskCityState(StatusRec& status) {
   LineEnd();
-  InputLine = AskWithDefault("Board City, State [", CityState(status));
+  InputLine = AskWithDefault("Board City, State [", CityState(status).View());
   if (!InputLine.Empty()) SetCityState(status, InputLine);
 }
 
 void AskPacketId(StatusRec& status) {
   LineEnd();
   for (;;) {
-    InputLine =
-        UpperText(AskWithDefault("BBS QWK Packet Filename ID (8 chars) [", QwkPacketId(status)));
+    InputLine = UpperText(
+        AskWithDefault("BBS QWK Packet Filename ID (8 chars) [", QwkPacketId(status).View()));
     // Packets and replies are named after the ID, so the ID that would be
     // stored has to be a file name, and there has to be one: Enter keeps a
     // stored ID only when it is one, and cannot stand for one never given.
@@ -63,7 +63,7 @@ void AskPacketDirectory(StatusRec& status) {
   Text enter = held;
   for (;;) {
     LineEnd();
-    Text answer = AskWithDefault("QWK Packet directory [", offered);
+    Text answer = AskWithDefault("QWK Packet directory [", offered.View());
     if (answer.Empty()) answer = enter;
     InputLine = ExpandPath(WithTrailingBackslash(UpperText(answer)));
     if (InputLine.Length() > status_field::kQwkPacketDirCapacity) {
@@ -72,7 +72,7 @@ void AskPacketDirectory(StatusRec& status) {
       LineEnd();
       const Text tooLong =
           "\" is longer than " + NumberText(status_field::kQwkPacketDirCapacity) + " characters.";
-      SayLineWith("Directory \"", InputLine, tooLong.View());
+      SayLineWith("Directory \"", InputLine.View(), tooLong.View());
       LineEnd();
       continue;
     }
@@ -88,7 +88,7 @@ void AskPacketDirectory(StatusRec& status) {
     }
     if (!exists && !CreateDirectoryPath(InputLine)) {
       LineEnd();
-      SayLineWith("Unable to create directory \"", InputLine, "\"");
+      SayLineWith("Unable to create directory \"", InputLine.View(), "\"");
       LineEnd();
     }
     if (DirectoryExists(InputLine)) return;
@@ -101,7 +101,7 @@ void AskPacketDirectory(StatusRec& status) {
 // refused rather than stored wrapped.
 std::uint16_t AskMessageLimit(Text prompt, std::uint16_t current) {
   for (;;) {
-    AskWithDefault(prompt, NumberText(current));
+    AskWithDefault(prompt.View(), NumberText(current).View());
     if (InputLine.Empty()) return current;
     const std::int32_t value = ParseNumber(InputLine);
     if (value >= 0 && value <= kLargestMessageLimit) return static_cast<std::uint16_t>(value);

@@ -20,10 +20,10 @@ static_assert(kQwkName + kQwkNameCapacity + 1 <= kBoardRecSize);
 }  // namespace
 
 Text Title(const BoardRec& rec) {
-  return ReadTextField(rec.bytes, kTitle);
+  return Text(TitleInRecord(rec));
 }
 Text AltName(const BoardRec& rec) {
-  return ReadTextField(rec.bytes, kAltName);
+  return Text(AltNameInRecord(rec));
 }
 std::uint16_t QwkConference(const BoardRec& rec) {
   return ReadWord(rec.bytes, kQwkConference);
@@ -32,10 +32,20 @@ void SetQwkConference(BoardRec& rec, std::uint16_t value) {
   WriteWord(rec.bytes, kQwkConference, value);
 }
 Text QwkName(const BoardRec& rec) {
-  return ReadTextField(rec.bytes, kQwkName);
+  return Text(QwkNameInRecord(rec));
 }
 void SetQwkName(BoardRec& rec, Text value) {
   WriteTextField(rec.bytes, kQwkName, kQwkNameCapacity, value);
+}
+
+std::string_view TitleInRecord(const BoardRec& rec) {
+  return TextFieldView(rec.bytes, kTitle);
+}
+std::string_view AltNameInRecord(const BoardRec& rec) {
+  return TextFieldView(rec.bytes, kAltName);
+}
+std::string_view QwkNameInRecord(const BoardRec& rec) {
+  return TextFieldView(rec.bytes, kQwkName);
 }
 
 Text NumberedQwkName(std::uint16_t record) {

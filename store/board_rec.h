@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "base/short_string.h"
 #include "store/status_rec.h"
@@ -32,6 +33,13 @@ std::uint16_t QwkConference(const BoardRec& rec);
 void SetQwkConference(BoardRec& rec, std::uint16_t value);
 Text QwkName(const BoardRec& rec);
 void SetQwkName(BoardRec& rec, Text value);
+
+// The same three texts where they lie in the record, for as long as it is
+// there: the board pass only shows them and looks at them, and so takes no
+// copy of them a board.
+std::string_view TitleInRecord(const BoardRec& rec);
+std::string_view AltNameInRecord(const BoardRec& rec);
+std::string_view QwkNameInRecord(const BoardRec& rec);
 
 // The board pass counts boards with a 16-bit index: it visits this many at
 // most, and boards after 65535 get no conference number.

@@ -20,12 +20,15 @@ void WriteWord(std::span<std::uint8_t> record, std::size_t offset, std::uint16_t
 
 // A damaged length byte may claim more characters than the record holds
 // behind it; only what lies inside the record is taken.
-Text ReadTextField(std::span<const std::uint8_t> record, std::size_t offset) {
-  if (offset >= record.size()) return Text();
+std::string_view TextFieldView(std::span<const std::uint8_t> record, std::size_t offset) {
+  if (offset >= record.size()) return {};
   const std::size_t room = record.size() - offset - 1;
   const std::size_t count = std::min<std::size_t>(record[offset], room);
-  const auto* first = reinterpret_cast<const char*>(record.data() + offset + 1);
-  return Text(std::string_view(first, count));
+  return {reinterpret_cast<const char*>(record.data() + offset + 1), count};
+}
+
+Text ReadTextField(std::span<const std::uint8_t> record, std::size_t offset) {
+  return Text(TextFieldView(record, offset));
 }
 
 void WriteTextField(std::span<std::uint8_t> record, std::size_t offset, std::size_t capacity,

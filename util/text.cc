@@ -1,5 +1,6 @@
 #include "util/text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 
@@ -100,20 +101,21 @@ Text FileNamePart(Text path) {
   return Text(view.substr(0, kFileNameLength));
 }
 
-Text StripCodePairs(Text text) {
-  std::size_t pos = 0;
-  while (pos < text.length) {
-    if (text.chars[pos] == kCodePairLead) {
-      const std::size_t removed = pos + 1 < text.length ? 2 : 1;
-      // By address: at the end of a full text the source lies just past the last character.
-      MoveBytes(text.chars.data() + pos + removed, text.chars.data() + pos,
-                static_cast<std::uint16_t>(text.length - pos - removed));
-      text.length = static_cast<std::uint8_t>(text.length - removed);
-    } else {
-      ++pos;
-    }
+// The byte after a lead goes with it, even when it is a lead itself; a lead
+// that ends the text goes alone. A longer text is a text's first 255
+// characters, as for every text operation. What lies between the pairs is
+// taken a run at a time.
+Text StripCodePairs(std::string_view text) {
+  text = text.substr(0, Text::kCapacity);
+  Text stripped;
+  for (;;) {
+    const std::size_t lead = std::min(text.find(kCodePairLead), text.size());
+    std::memcpy(stripped.chars.data() + stripped.length, text.data(), lead);
+    stripped.length = static_cast<std::uint8_t>(stripped.length + lead);
+    if (text.size() - lead <= 2) break;
+    text.remove_prefix(lead + 2);
   }
-  return text;
+  return stripped;
 }
 
 Text WithTrailingBackslash(Text path) {

@@ -38,7 +38,10 @@ Text NumberText(std::int32_t value);
 Text FileNamePart(Text path);
 // The text without its code pairs (the byte 3 and the byte after it), the
 // colour codes of a board title.
-Text StripCodePairs(Text text);
+Text StripCodePairs(std::string_view text);
+inline Text StripCodePairs(Text text) {
+  return StripCodePairs(text.View());
+}
 Text WithTrailingBackslash(Text path);
 // Overlap-safe: the destination receives the source's bytes as they were.
 void MoveBytes(const void* source, void* destination, std::uint16_t count);

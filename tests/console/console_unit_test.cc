@@ -9,6 +9,7 @@
 
 #include "console/console.h"
 #include "console/keys.h"
+#include "platform/cp437.h"
 #include "tests/console/scripted_terminal.h"
 
 namespace qwk {
@@ -191,6 +192,33 @@ TEST_F(ScriptedConsole, DataBytesShowAsGlyphsOnly) {
   ASSERT_EQ(ConsoleWrite("[", std::string_view("\r\n\x1b\a\0", 5), "]\r\n"), 0);
   ConsoleStop();
   EXPECT_EQ(test::Scripted.shown, "[\u266A\u25D9\u2190\u2022 ]\r\n");
+}
+
+// Printable text is sent in runs found several bytes at a time: every byte
+// value, at every place of a run and in both of a write statement's forms,
+// still shows as its own form, with the text around it as it is.
+TEST_F(ScriptedConsole, EveryByteAnywhereInARunShowsInItsForm) {
+  const std::string around = "The quick brown fox~ ";  // from ' ' to '~'
+  for (const bool utf8 : {true, false}) {
+    for (int value = 0; value < 256; ++value) {
+      const auto byte = static_cast<std::uint8_t>(value);
+      for (const bool data : {true, false}) {
+        const std::string_view form = data ? DataForm(byte, utf8) : ShownForm(byte, utf8);
+        for (std::size_t at = 0; at <= around.size(); ++at) {
+          SetUp();
+          Start({}, utf8);
+          std::string text = around;
+          text.insert(at, 1, static_cast<char>(byte));
+          ASSERT_EQ(data ? ConsoleWrite("", text, "") : ConsoleWrite(text), 0);
+          ConsoleStop();
+          const std::string expected = around.substr(0, at) + std::string(form) + around.substr(at);
+          ASSERT_EQ(test::Scripted.shown, expected)
+              << "byte " << value << " at " << at << (data ? " as data" : " as text")
+              << (utf8 ? " in UTF-8" : " in another locale");
+        }
+      }
+    }
+  }
 }
 
 // What the terminal takes decides what a clear screen and a colour send; the
