@@ -93,13 +93,19 @@ constexpr qwk::HostWord kHelpWords[] = {
     {"manual", "qwkconv(1)", "README.md"},
 };
 
+std::string HelpText() {
+  // Twice: the Windows form of {given} holds {run}.
+  return qwk::HostText(qwk::HostText(kHelpText, kHelpWords));
+}
+
+std::string Version() {
+  return qwk::VersionText("qwkconv");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string version = qwk::VersionText("qwkconv");
-  // Twice: the Windows form of {given} holds {run}.
-  const std::string help = qwk::HostText(qwk::HostText(kHelpText, kHelpWords));
-  if (const auto end = qwk::ReadArguments({"qwkconv", help, version}, argc, argv)) {
+  if (const auto end = qwk::ReadArguments({"qwkconv", HelpText, Version}, argc, argv)) {
     return *end;
   }
   std::string error;

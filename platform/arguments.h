@@ -36,10 +36,12 @@ struct HostWord {
 std::string HostText(std::string_view text, std::span<const HostWord> words = {},
                      HostPathStyle style = kHostPathStyle);
 
+// The texts are made only when asked for: a run that shows neither does not
+// pay for them at its start.
 struct ProgramTexts {
   std::string_view name;     // "qwkconv"
-  std::string_view help;     // the --help text
-  std::string_view version;  // the --version text
+  std::string (*help)();     // the --help text
+  std::string (*version)();  // the --version text
 };
 
 // Writes the text of --help or --version to standard output: the exit code,
@@ -66,18 +68,18 @@ int RefuseArgument(std::string_view program, std::string_view arg);
 // end now, nothing when it is to go on with its work.
 template <typename Take>
 std::optional<int> ReadArguments(const ProgramTexts& program, int argc, char** argv, Take take) {
-  std::optional<std::string_view> shown;
+  std::string (*shown)() = nullptr;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--help" || arg == "-h") {
-      if (!shown) shown = program.help;
+      if (shown == nullptr) shown = program.help;
     } else if (arg == "--version" || arg == "-V") {
-      if (!shown) shown = program.version;
+      if (shown == nullptr) shown = program.version;
     } else if (!take(arg)) {
       return RefuseArgument(program.name, arg);
     }
   }
-  if (shown) return ShowProgramText(program.name, *shown);
+  if (shown != nullptr) return ShowProgramText(program.name, shown());
   return std::nullopt;
 }
 

@@ -31,8 +31,8 @@ constexpr qwk::HostWord kUsageWords[] = {{"sample", "/tmp/try/BBS", "C:\\Try\\BB
 
 int main(int argc, char** argv) {
   std::string_view directory;
-  const std::string version = qwk::VersionText("make_sample_board");
-  const std::string usage = qwk::HostText(kUsage, kUsageWords);
+  const auto usage = [] { return qwk::HostText(kUsage, kUsageWords); };
+  const auto version = [] { return qwk::VersionText("make_sample_board"); };
   const auto end = qwk::ReadArguments(
       {"make_sample_board", usage, version}, argc, argv, [&](std::string_view arg) {
         // One directory; a name that looks like
@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
       });
   if (end) return *end;
   if (directory.empty()) {
-    qwk::WriteStandardError(usage);
+    qwk::WriteStandardError(usage());
     return qwk::kExitUsage;
   }
   std::string error;

@@ -110,8 +110,8 @@ struct Options {
 // The command line; an end when it says everything (help, version, a
 // refused argument).
 std::optional<int> ReadOptions(int argc, char** argv, Options& options) {
-  const std::string version = qwk::VersionText("qwkinfo");
-  const std::string help = qwk::HostText(kHelpText);
+  const auto help = [] { return qwk::HostText(kHelpText); };
+  const auto version = [] { return qwk::VersionText(kProgram); };
   return qwk::ReadArguments({kProgram, help, version}, argc, argv, [&](std::string_view arg) {
     if (arg == "--json") {
       options.json = true;
