@@ -1,5 +1,7 @@
 #include "run/dialogue.h"
 
+#include <algorithm>
+#include <array>
 #include <string>
 
 #include "console/console.h"
@@ -20,9 +22,7 @@ void Say(std::string_view text, CallSite where) {
 }
 
 void SayLine(std::string_view text, CallSite where) {
-  std::string line(text);
-  line += kLineEnd;
-  Guard(ConsoleWrite(line), where);
+  Guard(ConsoleWrite(text, {}, kLineEnd), where);
 }
 
 void SayLineWith(std::string_view before, std::string_view data, std::string_view after,
@@ -37,13 +37,15 @@ void LineEnd(CallSite where) {
 }
 
 void CentreLine(Text text, CallSite where) {
-  const std::uint8_t width = text.Length() >= kScreenWidth
-                                 ? 0
-                                 : static_cast<std::uint8_t>((kScreenWidth - text.Length()) / 2);
-  std::string line(PadRightBlanks(Text(), width).View());
-  line += text.View();
-  line += kLineEnd;
-  Guard(ConsoleWrite(line), where);
+  const std::size_t width = text.Length() >= kScreenWidth ? 0 : (kScreenWidth - text.Length()) / 2;
+  // The line in one piece, for one write statement: the blanks, the text and
+  // the line end.
+  std::array<char, kScreenWidth / 2 + Text::kCapacity + kLineEnd.size()> line;
+  std::fill_n(line.begin(), width, ' ');
+  std::copy(text.View().begin(), text.View().end(), line.begin() + width);
+  std::copy(kLineEnd.begin(), kLineEnd.end(), line.begin() + width + text.Length());
+  Guard(ConsoleWrite(std::string_view(line.data(), width + text.Length() + kLineEnd.size())),
+        where);
 }
 
 char AskYesNo(Text question, CallSite where) {
