@@ -13,8 +13,34 @@
 #include "platform/process.h"
 
 namespace qwk {
+namespace {
 
-bool ParseDriveTable(std::string_view entries, DriveTable& table, std::string& error) {
+// A directory named by the very bytes of an ancestor of the canonical start
+// directory, or of the start itself, is canonical already: each of its
+// components is one of the start's, and none of those is a link. So it needs
+// no look-up, which would take a host call for each of its components. Only
+// on a POSIX host, where a name is the bytes that name it.
+bool NamesStartOrAbove(std::string_view directory, std::string_view canonicalStart) {
+  if (kHostPathStyle != HostPathStyle::kPosix || canonicalStart.empty() ||
+      !IsAbsoluteHostPath(directory) || !HostPathLiesUnder(canonicalStart, directory)) {
+    return false;
+  }
+  if (IsHostRoot(directory)) return true;
+  // No empty component, no "." and no "..": the bytes name the ancestor itself.
+  std::string_view rest = directory.substr(HostRootLength(directory));
+  while (true) {
+    const std::size_t end = std::min(rest.find(HostSeparator()), rest.size());
+    const std::string_view name = rest.substr(0, end);
+    if (name.empty() || name == "." || name == "..") return false;
+    if (end == rest.size()) return true;
+    rest.remove_prefix(end + 1);
+  }
+}
+
+}  // namespace
+
+bool ParseDriveTable(std::string_view entries, DriveTable& table, std::string& error,
+                     std::string_view canonicalStart) {
   table = DriveTable{};
   bool any = false;
   std::size_t start = 0;
@@ -48,8 +74,10 @@ bool ParseDriveTable(std::string_view entries, DriveTable& table, std::string& e
               " of drive " + DriveLetter(drive) + " is not an absolute path";
       return false;
     }
-    if (directory.find('\0') != std::string_view::npos ||
-        !CanonicalHostDirectory(std::string(directory), slot.hostRoot)) {
+    if (NamesStartOrAbove(directory, canonicalStart)) {
+      slot.hostRoot = directory;
+    } else if (directory.find('\0') != std::string_view::npos ||
+               !CanonicalHostDirectory(std::string(directory), slot.hostRoot)) {
       error = std::string("QWKCONV_DRIVES: the host directory ") + QuotedText(directory) +
               " of drive " + DriveLetter(drive) + " is not an existing directory";
       return false;
@@ -117,10 +145,11 @@ bool SetStartDirectory(DriveTable& table, std::string_view hostCwd, std::string&
   return true;
 }
 
-bool ReadGivenDriveTable(DriveTable& table, bool& given, std::string& error) {
+bool ReadGivenDriveTable(DriveTable& table, bool& given, std::string& error,
+                         std::string_view canonicalStart) {
   const char* variable = std::getenv("QWKCONV_DRIVES");
   given = variable != nullptr && *variable != '\0';
-  return !given || ParseDriveTable(variable, table, error);
+  return !given || ParseDriveTable(variable, table, error, canonicalStart);
 }
 
 std::string HostFileIn(const std::string& directory, std::string_view fileName) {
@@ -174,7 +203,8 @@ bool InstallDriveTable(DriveTable table, const std::string& start, std::string& 
   const Drive& current = table.drives[table.currentDrive];
   std::string host;
   const int resolved = ResolveDriveComponents(current, current.currentDir, host);
-  if (resolved != 0 || !SameHostEntry(host, start)) {
+  // The same path is the same directory without asking the host.
+  if (resolved != 0 || (host != start && !SameHostEntry(host, start))) {
     const std::string named = "the working directory " + QuotedText(start) +
                               " cannot be named on drive " + DriveLetter(table.currentDrive) +
                               ": " + PrintableText(HostNameOfDos(current.currentDir));

@@ -15,8 +15,11 @@
 namespace qwk {
 
 // Parses a table such as "C=/srv/bbs;D=/mnt/shared". On failure `error`
-// names the problem in one line and the table is left unspecified.
-bool ParseDriveTable(std::string_view text, DriveTable& table, std::string& error);
+// names the problem in one line and the table is left unspecified. With the
+// canonical start directory given, a host directory that names it or one
+// above it in its own bytes is taken as it stands, without a look-up.
+bool ParseDriveTable(std::string_view text, DriveTable& table, std::string& error,
+                     std::string_view canonicalStart = {});
 
 // Sets the current drive and its directory from a host working directory:
 // the drive whose root is the longest prefix, the rest in upper case with
@@ -26,7 +29,8 @@ bool SetStartDirectory(DriveTable& table, std::string_view hostCwd, std::string&
 // The table that QWKCONV_DRIVES gives. False with a one-line `error` for a
 // bad one; `given` is false when the variable is unset or empty, and the
 // caller finds the table itself.
-bool ReadGivenDriveTable(DriveTable& table, bool& given, std::string& error);
+bool ReadGivenDriveTable(DriveTable& table, bool& given, std::string& error,
+                         std::string_view canonicalStart = {});
 
 // Where a list of DOS directory components ("BBS\DATA", "" for none) leads
 // below one candidate directory, and whether a file of a given DOS name is

@@ -195,7 +195,7 @@ bool InitBoardDrives(FoundDrive& found, std::string& error, const std::string& s
   }
   DriveTable table;
   bool given = false;
-  if (!ReadGivenDriveTable(table, given, error)) return false;
+  if (!ReadGivenDriveTable(table, given, error, start)) return false;
   if (!given) {
     found = FindBoardDrive(start);
     if (found.refused) {

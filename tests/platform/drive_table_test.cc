@@ -69,6 +69,9 @@ TEST(DriveTable, ParsesGoodTablesAndNamesTheFaultOfBadOnes) {
       {"EmptyEntriesIgnored", ";;D=@/d;;C=@/c", true, "C=@/c;D=@/d"},
       {"TrailingSlashAndDotsCanonical", "C=@/c/;D=@/c/../d/.", true, "C=@/c;D=@/d"},
       {"LinkResolved", "E=@/link", true, "E=@/d"},
+      {"DoubleSlashCanonical", "C=@//c", true, "C=@/c"},
+      {"DotDotBackUp", "C=@/c/node/..", true, "C=@/c"},
+      {"PrefixOfANameIsNoDirectory", "C=@/c/no", false, "of drive C is not an existing directory"},
       {"HostRoot", "C=/", true, "C=/"},
       {"SameRootTwice", "C=@/c;D=@/c", true, "C=@/c;D=@/c"},
       {"NoEquals", "C=@/c;D", false, "\"D\" has no '='"},
@@ -85,17 +88,26 @@ TEST(DriveTable, ParsesGoodTablesAndNamesTheFaultOfBadOnes) {
       {"Empty", "", false, "names no drive"},
       {"ControlBytesShownOnOneLine", "C\n\x1b[2J", false, "\"C\\x0A\\x1B[2J\" has no '='"},
   };
-  for (const TableCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    DriveTable table;
-    std::string error;
-    const bool ok = ParseDriveTable(Expand(c.entries, scratch.Path()), table, error);
-    ASSERT_EQ(ok, c.ok) << error;
-    if (ok) {
-      EXPECT_EQ(Describe(table), Expand(c.expected, root));
-    } else {
-      EXPECT_NE(error.find(c.expected), std::string::npos) << error;
-      EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+  // Each table read alone, and read knowing the canonical start directory,
+  // which a root spelt as the start or a directory above it is taken as
+  // without a look-up: either way the same table or the same fault. The
+  // entries name the scratch directory as given and as the host spells it.
+  ASSERT_TRUE(MakeHostDirectory(scratch / "c/node"));
+  for (const std::string& start : {std::string(), root + "/c/node", root + "/c", root}) {
+    for (const std::string& spelt : {scratch.Path(), root}) {
+      for (const TableCase& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " from " + start + " as " + spelt);
+        DriveTable table;
+        std::string error;
+        const bool ok = ParseDriveTable(Expand(c.entries, spelt), table, error, start);
+        ASSERT_EQ(ok, c.ok) << error;
+        if (ok) {
+          EXPECT_EQ(Describe(table), Expand(c.expected, root));
+        } else {
+          EXPECT_NE(error.find(c.expected), std::string::npos) << error;
+          EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+        }
+      }
     }
   }
 }
