@@ -10,13 +10,13 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
 
+#include "base/ascii.h"
 #include "console/terminal.h"
 
 namespace qwk {
@@ -95,6 +95,17 @@ volatile std::sig_atomic_t signalsHeld = 0;
 volatile std::sig_atomic_t heldEnding = 0;   // the first ending signal noted while held
 volatile std::sig_atomic_t heldStop = 0;     // a stop noted while held
 volatile std::sig_atomic_t breakSignal = 0;  // the break signal noted last
+
+// The signals that the process was started with ignored: whoever started it
+// asked for that, and the handlers leave them ignored. Noted from the one
+// host call that sets the handler, instead of a second call that would put
+// the ignoring back. The standard signals are all below 32.
+std::array<volatile std::sig_atomic_t, 32> ignoredAtStart{};
+
+bool IgnoredAtStart(int signal) {
+  return signal >= 0 && static_cast<std::size_t>(signal) < ignoredAtStart.size() &&
+         ignoredAtStart[static_cast<std::size_t>(signal)] != 0;
+}
 
 // The signals whose default ends the process, of those that anybody sends to
 // a dialogue. Each would leave the terminal raw, so the console restores it
@@ -200,6 +211,7 @@ void EndNow(int signal) {
 }
 
 void EndBySignal(int signal) {
+  if (IgnoredAtStart(signal)) return;
   if (signalsHeld != 0) {
     if (heldEnding == 0) heldEnding = signal;
     return;
@@ -210,7 +222,9 @@ void EndBySignal(int signal) {
 // A crash signal is held only when another process sent it: one the program
 // raised by a fault would come straight back from the faulting instruction.
 void EndByCrash(int signal, siginfo_t* info, void*) {
-  if (signalsHeld != 0 && (info->si_code == SI_USER || info->si_code == SI_QUEUE)) {
+  const bool sent = info->si_code == SI_USER || info->si_code == SI_QUEUE;
+  if (sent && IgnoredAtStart(signal)) return;
+  if (signalsHeld != 0 && sent) {
     if (heldEnding == 0) heldEnding = signal;
     return;
   }
@@ -221,7 +235,8 @@ void SetColourAgain() {
   WriteRaw(savedModes.fd, savedModes.colour.data(), savedModes.colourLength);
 }
 
-void NoteContinue(int) {
+void NoteContinue(int signal) {
+  if (IgnoredAtStart(signal)) return;
   const int savedErrno = errno;
   continued = 1;
   // A stop that the console did not see coming (SIGSTOP) left the modes as
@@ -231,6 +246,7 @@ void NoteContinue(int) {
 }
 
 void StopAndGoOn(int signal) {
+  if (IgnoredAtStart(signal)) return;
   if (signalsHeld != 0) {
     heldStop = signal;
     return;
@@ -257,14 +273,19 @@ void StopAndGoOn(int signal) {
   errno = savedErrno;
 }
 
-// Takes the signal over, with one host call, unless the process was started
-// with it ignored: whoever started it asked for that, and gets it back. The
-// break signals are always taken, so that they end the run in order.
+// Takes the signal over, with one host call. A signal the process was
+// started with ignored stays ignored: its handler finds it noted and returns
+// (a fault of the program's own still ends it, as the host would). The break
+// signals are always taken, so that they end the run in order.
 void TakeOver(int signal, const struct sigaction& action) {
   struct sigaction old {};
   if (::sigaction(signal, &action, &old) != 0) return;
   if (old.sa_handler == SIG_IGN && action.sa_handler != NoteBreak) {
-    ::sigaction(signal, &old, nullptr);
+    if (static_cast<std::size_t>(signal) < ignoredAtStart.size()) {
+      ignoredAtStart[static_cast<std::size_t>(signal)] = 1;
+    } else {
+      ::sigaction(signal, &old, nullptr);
+    }
   }
 }
 
@@ -361,19 +382,19 @@ bool LocaleNamesUtf8(const char* all, const char* ctype, const char* lang) {
   if (name == nullptr || *name == '\0') name = lang;
   if (name == nullptr) return false;
   // language_territory.codeset@modifier; the codeset compared as the C
-  // library compares it, in lower case without its punctuation.
+  // library compares it, without letter case or punctuation. Plain ASCII
+  // tests, not the C library's: its character table would be one more page
+  // for the start to touch.
   std::string_view codeset = name;
   const std::size_t dot = codeset.find('.');
   if (dot == std::string_view::npos) return false;
   codeset.remove_prefix(dot + 1);
   codeset = codeset.substr(0, codeset.find('@'));
-  constexpr std::string_view kUtf8 = "utf8";
+  constexpr std::string_view kUtf8 = "UTF8";
   std::size_t matched = 0;
   for (const char ch : codeset) {
-    if (!std::isalnum(static_cast<unsigned char>(ch))) continue;
-    if (matched == kUtf8.size() || std::tolower(static_cast<unsigned char>(ch)) != kUtf8[matched]) {
-      return false;
-    }
+    if (!IsAsciiLetter(ch) && (ch < '0' || ch > '9')) continue;
+    if (matched == kUtf8.size() || AsciiUpper(ch) != kUtf8[matched]) return false;
     ++matched;
   }
   return matched == kUtf8.size();

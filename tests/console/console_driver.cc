@@ -165,9 +165,15 @@ void WaitAtGate() {
 int main(int argc, char** argv) {
   const std::string_view mode = argc > 1 ? argv[1] : "";
   if (argc > 2 && std::string_view(argv[2]) == "gated") WaitAtGate();
+  // Started with signals ignored, as whoever starts it may ask: they stay so.
+  if (mode == "keysignoring") {
+    for (const int signal : {SIGUSR1, SIGPIPE, SIGTSTP, SIGCONT, SIGSEGV}) {
+      std::signal(signal, SIG_IGN);
+    }
+  }
   ConsoleStart();
   if (mode == "bytes") AllBytes();
-  if (mode == "key") Keys();
+  if (mode == "key" || mode == "keysignoring") Keys();
   if (mode == "line") Lines(argc > 2 ? std::atoi(argv[2]) : 1);
   if (mode == "colour") Colours();
   if (mode == "breakwrite") BreakBeforeWrite();

@@ -132,6 +132,21 @@ TEST(ConsoleKeys, KeysAsDosGivesThem) {
   }
 }
 
+// Signals the process was started with ignored stay ignored once the
+// console has its handlers: none of them ends or stops the run, and the keys
+// go on as before.
+TEST(ConsoleKeys, SignalsIgnoredAtStartStayIgnored) {
+  PtySession session;
+  ASSERT_TRUE(session.Start(Driver({"keysignoring"})));
+  ASSERT_TRUE(session.WaitFor("ready\n"));
+  for (const int signal : {SIGUSR1, SIGPIPE, SIGTSTP, SIGCONT, SIGSEGV}) session.Signal(signal);
+  session.Type("a");
+  ASSERT_TRUE(session.WaitFor("k=97\n"));
+  session.Type("q");
+  EXPECT_EQ(session.Wait(), 0);
+  EXPECT_EQ(session.Screen(), "ready\nk=97\nk=113\n");
+}
+
 struct LineRun {
   const char* name;
   std::string typed;
