@@ -1,5 +1,6 @@
 #include "run/boards.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <string>
@@ -15,10 +16,35 @@
 namespace qwk {
 namespace {
 
-// The one record buffer of the pass, reused for every board, and the record
-// as it was read, to put back over a write that failed halfway.
+// The one record buffer of the pass, reused for every board.
 BoardRec Board;
-BoardRec AsRead;
+
+// The two fields the pass sets (the conference number and the QWK name with
+// its length byte), as the board had them when read. The pass changes no
+// other byte of a record, so these make the record as read again, to put
+// back over a write that failed halfway; a copy of the whole record a board
+// cost more than the rest of its set-up.
+using board_field::kQwkConference;
+using board_field::kQwkName;
+constexpr std::size_t kConferenceSize = 2;
+constexpr std::size_t kQwkNameSize = 1 + board_field::kQwkNameCapacity;
+static_assert(kQwkConference + kConferenceSize <= kQwkName &&
+              kQwkName + kQwkNameSize <= kBoardRecSize);
+struct FieldsAsRead {
+  std::array<std::uint8_t, kConferenceSize> conference;
+  std::array<std::uint8_t, kQwkNameSize> qwkName;
+};
+FieldsAsRead AsRead;
+
+void KeepFieldsAsRead() {
+  std::copy_n(Board.bytes.begin() + kQwkConference, kConferenceSize, AsRead.conference.begin());
+  std::copy_n(Board.bytes.begin() + kQwkName, kQwkNameSize, AsRead.qwkName.begin());
+}
+
+void PutBackFieldsAsRead() {
+  std::copy_n(AsRead.conference.begin(), kConferenceSize, Board.bytes.begin() + kQwkConference);
+  std::copy_n(AsRead.qwkName.begin(), kQwkNameSize, Board.bytes.begin() + kQwkName);
+}
 
 // The board is still in the file: checked only when the operator was waited
 // for at its question, since another node may have cut the file short
@@ -41,7 +67,10 @@ int WriteBack(RecordFile& file, std::uint32_t record) {
   // hold stays: the run ends with the write's own code.
   ConsoleHoldBreak();
   const int written = Write(file, Board.bytes);
-  if (written != 0 && Seek(file, record) == 0) Write(file, AsRead.bytes);
+  if (written != 0 && Seek(file, record) == 0) {
+    PutBackFieldsAsRead();
+    Write(file, Board.bytes);
+  }
   if (written == 0) ConsoleReleaseBreak();
   return written;
 }
@@ -107,7 +136,7 @@ void UpdateBoards(const StatusRec& status, bool oldVersion) {
     Ending.board = record;
     GuardStep(BoardStep::kRead, Seek(file, record));
     GuardStep(BoardStep::kRead, Read(file, Board.bytes));
-    AsRead = Board;
+    KeepFieldsAsRead();
     SetUpBoard(Board, index, oldVersion);
     SayLineWith("", StripCodePairs(TitleInRecord(Board)).View(), NumberSuffix(index, suffix));
     const std::uint32_t waitsBefore = ConsoleWaits();
