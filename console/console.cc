@@ -157,21 +157,33 @@ constexpr std::array<std::uint8_t, 256> kSentAsIs = [] {
   return table;
 }();
 
-// Whether the eight bytes of text from `at` on are all printable ASCII: the
-// first test finds a byte below 0x20 in the word, the second one above 0x7E,
-// each exactly whether there is one (neither says which).
-bool AllPrintable(std::string_view text, std::size_t at) {
+// Whether the eight bytes of text from `at` on are all sent as they are:
+// printable ASCII, and in the dialogue's own text also CR and LF, which end
+// most of its pieces (a BS or a bell goes by the table). The first two tests
+// find a byte below 0x20 and one above 0x7E, each exactly whether there is
+// one. The line ends need the exact answer for every byte: each test below
+// leaves it in that byte's top bit, with no carry from one byte into the
+// next.
+bool WordSentAsIs(std::string_view text, std::size_t at, std::uint8_t asIs) {
   constexpr std::uint64_t kOnes = 0x0101010101010101;
-  constexpr std::uint64_t kHigh = 0x8080808080808080;
+  constexpr std::uint64_t kTop = kOnes * 0x80;
   std::uint64_t word = 0;
   std::memcpy(&word, text.data() + at, sizeof word);
-  const std::uint64_t below = (word - kOnes * 0x20) & ~word & kHigh;
-  const std::uint64_t above = ((word + kOnes) | word) & kHigh;
-  return (below | above) == 0;
+  const std::uint64_t below = (word - kOnes * 0x20) & ~word & kTop;
+  const std::uint64_t above = ((word + kOnes) | word) & kTop;
+  if ((below | above) == 0) return true;
+  if (asIs != kShownAsIs) return false;
+  const std::uint64_t low = word & (kOnes * 0x7F);
+  const std::uint64_t fromSpace = (low + kOnes * (0x80 - 0x20)) & kTop;
+  const std::uint64_t isDel = (low + kOnes) & kTop;
+  // A byte is zero exactly when adding 0x7F leaves its top bit clear.
+  const std::uint64_t isCr = ~((low ^ (kOnes * '\r')) + kOnes * 0x7F) & kTop;
+  const std::uint64_t isLf = ~((low ^ (kOnes * '\n')) + kOnes * 0x7F) & kTop;
+  return (((fromSpace & ~isDel) | isCr | isLf) & ~word) == kTop;
 }
 
 // Text in the form the terminal is sent. The bytes sent as they are go
-// straight into the buffer, eight at a time while they are printable; every
+// straight into the buffer, eight at a time while they can; every
 // other byte goes in its form (which for a glyph of the locale's own is the
 // byte itself). The buffer is flushed whenever it is full, as BufferOutput
 // flushes it.
@@ -185,14 +197,14 @@ void BufferInForm(std::string_view text, std::uint8_t asIs,
     const char* const from = text.data() + at;
     const std::size_t room = std::min(text.size() - at, output.bytes.size() - used);
     std::size_t moved = 0;
-    while (room - moved >= kWord && AllPrintable(text, at + moved)) {
+    while (room - moved >= kWord && WordSentAsIs(text, at + moved, asIs)) {
       std::memcpy(into + moved, from + moved, kWord);
       moved += kWord;
     }
     // Less than a word left after printable words: the last word of the
     // room, over bytes already moved, takes the rest at once when it can.
     if (room - moved < kWord && room >= kWord && moved != room &&
-        AllPrintable(text, at + room - kWord)) {
+        WordSentAsIs(text, at + room - kWord, asIs)) {
       std::memcpy(into + room - kWord, from + room - kWord, kWord);
       moved = room;
     }

@@ -75,14 +75,17 @@ int WriteBack(RecordFile& file, std::uint32_t record) {
   return written;
 }
 
-// " #" and the board's number, which end its title line ("Sysop's Corner #1").
-constexpr std::size_t kNumberSuffixSize = 8;  // " #65535"
-std::string_view NumberSuffix(std::uint16_t index, std::array<char, kNumberSuffixSize>& room) {
-  room[0] = ' ';
-  room[1] = '#';
-  const auto [end, error] = std::to_chars(room.data() + 2, room.data() + room.size(), index);
-  (void)error;  // six characters hold every 16-bit number
-  return {room.data(), static_cast<std::size_t>(end - room.data())};
+// The board's title line: its title without code pairs as data, then " #"
+// and its number ("Sysop's Corner #1"), in one write statement, the number
+// and the line end made on the stack.
+void ShowTitleLine(const BoardRec& board, std::uint16_t index,
+                   CallSite where = CallSite::current()) {
+  std::array<char, sizeof " #65535\r\n"> end{' ', '#'};
+  const auto [digitsEnd, error] = std::to_chars(end.data() + 2, end.data() + end.size(), index);
+  (void)error;  // five digits hold every 16-bit number
+  std::copy_n("\r\n", 2, digitsEnd);
+  const auto size = static_cast<std::size_t>(digitsEnd + 2 - end.data());
+  Guard(ConsoleWrite("", StripCodePairs(TitleInRecord(board)).View(), {end.data(), size}), where);
 }
 
 // A guarded operation on the board file, named for the line that explains
@@ -130,7 +133,6 @@ void UpdateBoards(const StatusRec& status, bool oldVersion) {
   GuardStep(BoardStep::kCount, RecordCount(file, count));
   const std::uint32_t visited = count < kMaxBoards ? count : kMaxBoards;
   Ending.boardCount = visited;
-  std::array<char, kNumberSuffixSize> suffix;
   for (std::uint32_t record = 0; record < visited; ++record) {
     const auto index = static_cast<std::uint16_t>(record);
     Ending.board = record;
@@ -138,7 +140,7 @@ void UpdateBoards(const StatusRec& status, bool oldVersion) {
     GuardStep(BoardStep::kRead, Read(file, Board.bytes));
     KeepFieldsAsRead();
     SetUpBoard(Board, index, oldVersion);
-    SayLineWith("", StripCodePairs(TitleInRecord(Board)).View(), NumberSuffix(index, suffix));
+    ShowTitleLine(Board, index);
     const std::uint32_t waitsBefore = ConsoleWaits();
     InputLine = UpperText(AskWithDefault("QWK Board Name (10 chars) [", QwkNameInRecord(Board)));
     if (!InputLine.Empty()) SetQwkName(Board, InputLine);

@@ -62,7 +62,7 @@ char AskYesNo(Text question, CallSite where) {
 Text AskWithDefault(std::string_view prompt, std::string_view current, CallSite where) {
   Guard(ConsoleWrite(prompt, current, "]: "), where);
   Guard(ReadLine(InputLine), where);
-  return TrimBlanks(InputLine);
+  return TrimBlanks(InputLine.View());
 }
 
 }  // namespace qwk

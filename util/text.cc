@@ -42,8 +42,10 @@ void BuildUpperTable() {
   }
 }
 
-Text TrimBlanks(Text text) {
-  std::string_view view = text.View();
+// A longer text is a text's first 255 characters, as for every text
+// operation.
+Text TrimBlanks(std::string_view text) {
+  std::string_view view = text.substr(0, Text::kCapacity);
   while (!view.empty() && IsBlank(static_cast<std::uint8_t>(view.back()))) view.remove_suffix(1);
   while (!view.empty() && IsBlank(static_cast<std::uint8_t>(view.front()))) view.remove_prefix(1);
   return Text(view);

@@ -24,7 +24,10 @@ extern std::array<std::uint8_t, kUpperTableSize> UpperTable;
 // Default table, then the country's case map where DOS offers one.
 void BuildUpperTable();
 
-Text TrimBlanks(Text text);
+Text TrimBlanks(std::string_view text);
+inline Text TrimBlanks(Text text) {
+  return TrimBlanks(text.View());
+}
 // The country-aware upper case of the package: a to z, and the accented
 // letters of code page 437 through UpperTable. For what the operator types and
 // the records hold. Drive letters take AsciiUpper (base/ascii.h), names as DOS

@@ -221,6 +221,31 @@ TEST_F(ScriptedConsole, EveryByteAnywhereInARunShowsInItsForm) {
   }
 }
 
+// A word of eight bytes is judged at once, so two bytes side by side inside
+// one must still each be judged as themselves: every pair of byte values.
+TEST_F(ScriptedConsole, EveryPairOfBytesInOneWordShowsInItsForms) {
+  const std::string around = "ab" + std::string(6, 'c');
+  for (const bool data : {true, false}) {
+    const auto form = data ? DataForm : ShownForm;
+    for (int first = 0; first < 256; ++first) {
+      for (int second = 0; second < 256; ++second) {
+        const auto a = static_cast<std::uint8_t>(first);
+        const auto b = static_cast<std::uint8_t>(second);
+        SetUp();
+        Start({}, true);
+        std::string text = around;
+        text.insert(2, {static_cast<char>(a), static_cast<char>(b)});
+        ASSERT_EQ(data ? ConsoleWrite("", text, "") : ConsoleWrite(text), 0);
+        ConsoleStop();
+        const std::string expected =
+            "ab" + std::string(form(a, true)) + std::string(form(b, true)) + std::string(6, 'c');
+        ASSERT_EQ(test::Scripted.shown, expected)
+            << "bytes " << first << " and " << second << (data ? " as data" : " as text");
+      }
+    }
+  }
+}
+
 // What the terminal takes decides what a clear screen and a colour send; the
 // text between them is the same whatever it takes.
 TEST_F(ScriptedConsole, ClearAndColourOnlyWhereTheTerminalTakesThem) {

@@ -78,6 +78,17 @@ class TrimBlanksTest : public ::testing::TestWithParam<TextCase> {};
 
 TEST_P(TrimBlanksTest, RemovesBlanksAtBothEnds) {
   EXPECT_EQ(TrimBlanks(Text(GetParam().in)), GetParam().out);
+  EXPECT_EQ(TrimBlanks(GetParam().in), GetParam().out);
+}
+
+// A view longer than a text is trimmed as the text of its first 255
+// characters: blanks behind those count for nothing.
+TEST(TrimBlanksViewTest, IsTrimmedAsTheTextItWouldBe) {
+  for (const std::string& line : {std::string(250, 'A') + std::string(10, ' ') + "B",
+                                  std::string(255, 'A') + "   ", " " + std::string(300, 'A')}) {
+    EXPECT_EQ(TrimBlanks(std::string_view(line)).View(), TrimBlanks(Text(line)).View())
+        << line.size();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -239,6 +250,21 @@ TEST(StripCodePairsTest, RemovesTheByteThreeAndItsPartner) {
                 .View(),
             std::string(253, 'T'));
   EXPECT_EQ(StripCodePairs(Text(std::string(254, 'T') + "\x03")).View(), std::string(254, 'T'));
+}
+
+// The board pass hands over a title where it lies in the record, a view that
+// may be longer than a text; it is taken as the text of its first 255
+// characters is, so a pair that a text cuts off counts for nothing.
+TEST(StripCodePairsTest, AViewIsStrippedAsTheTextItWouldBe) {
+  const std::string pairs =
+      "\x03"
+      "1";
+  for (const std::string& title :
+       {std::string(254, 'T') + pairs + "tail", std::string(255, 'T') + pairs + "tail",
+        pairs + std::string(300, 'T'), std::string(40, 'T') + pairs + std::string(260, 'U')}) {
+    EXPECT_EQ(StripCodePairs(std::string_view(title)).View(), StripCodePairs(Text(title)).View())
+        << title.size();
+  }
 }
 
 TEST(MoveBytesTest, OverlappingUpwardsKeepsSourceBytes) {
