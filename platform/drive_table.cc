@@ -194,7 +194,7 @@ DriveTable OneDriveTable(int drive, const std::string& hostRoot) {
   return table;
 }
 
-bool InstallDriveTable(DriveTable table, const std::string& start, std::string& error) {
+bool InstallDriveTable(DriveTable&& table, const std::string& start, std::string& error) {
   if (!SetStartDirectory(table, start, error)) return false;
 
   // The DOS name of the start directory must lead back to it; a host name

@@ -60,6 +60,6 @@ DriveTable OneDriveTable(int drive, const std::string& hostRoot);
 // Start-up: the table in Drives, with the start directory (an absolute,
 // canonical host directory) current. False with a one-line `error` when the
 // start directory lies on no drive or cannot be named from DOS.
-bool InstallDriveTable(DriveTable table, const std::string& startDirectory, std::string& error);
+bool InstallDriveTable(DriveTable&& table, const std::string& startDirectory, std::string& error);
 
 }  // namespace qwk

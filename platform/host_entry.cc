@@ -104,13 +104,23 @@ bool CanonicalHostDirectory(const std::string& path, std::string& canonical) {
 }
 
 bool HostWorkingDirectory(std::string& path, std::string& reason) {
-  std::array<char, PATH_MAX> buffer;
-  if (::getcwd(buffer.data(), buffer.size()) == nullptr) {
-    reason = std::strerror(errno);
-    return false;
+  // A buffer of the longest path only when a short one is too small: every
+  // start reads the directory, and each page of stack it touches costs it a
+  // page fault.
+  std::array<char, 256> buffer;
+  if (::getcwd(buffer.data(), buffer.size()) != nullptr) {
+    path = buffer.data();
+    return true;
   }
-  path = buffer.data();
-  return true;
+  if (errno == ERANGE) {
+    std::string longer(PATH_MAX, '\0');
+    if (::getcwd(longer.data(), longer.size()) != nullptr) {
+      path = longer.c_str();
+      return true;
+    }
+  }
+  reason = std::strerror(errno);
+  return false;
 }
 
 bool ReadHostFileStart(const std::string& path, std::size_t count, std::string& bytes) {

@@ -1,6 +1,7 @@
 #include "store/board_rules.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "base/ascii.h"
@@ -204,7 +205,7 @@ bool InitBoardDrives(FoundDrive& found, std::string& error, const std::string& s
     }
     table = OneDriveTable(found.drive, found.hostRoot);
   }
-  return InstallDriveTable(table, start, error);
+  return InstallDriveTable(std::move(table), start, error);
 }
 
 }  // namespace qwk

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/host_entry.h"
 #include "tests/platform/platform_fixture.h"
 
 namespace qwk {
@@ -187,6 +188,28 @@ TEST(StartDirectory, TakesTheLongestRootOnComponentBoundaries) {
       EXPECT_NE(error.find(c.expected), std::string::npos) << error;
     }
   }
+}
+
+// The working directory as the host spells it, a short one and one longer
+// than the first buffer it is read into.
+TEST(StartDirectory, TheWorkingDirectoryIsReadWhateverItsLength) {
+  TempDir scratch;
+  char* real = ::realpath(scratch.Path().c_str(), nullptr);
+  ASSERT_NE(real, nullptr);
+  const std::string root = real;
+  std::free(real);
+  const std::string deep = root + "/" + std::string(200, 'a') + "/" + std::string(200, 'b');
+  ASSERT_TRUE(MakeHostDirectory(deep));
+  const std::filesystem::path before = std::filesystem::current_path();
+  for (const std::string& directory : {root, deep}) {
+    SCOPED_TRACE(directory.size());
+    ASSERT_EQ(::chdir(directory.c_str()), 0);
+    std::string path;
+    std::string reason;
+    EXPECT_TRUE(HostWorkingDirectory(path, reason)) << reason;
+    EXPECT_EQ(path, directory);
+  }
+  std::filesystem::current_path(before);
 }
 
 // ---- Where components lead -------------------------------------------------
