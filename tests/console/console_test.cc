@@ -134,12 +134,15 @@ TEST(ConsoleKeys, KeysAsDosGivesThem) {
 
 // Signals the process was started with ignored stay ignored once the
 // console has its handlers: none of them ends or stops the run, and the keys
-// go on as before.
+// go on as before. A fault signal sent by another process too, natively: an
+// emulator takes one sent to it for a fault of its own.
 TEST(ConsoleKeys, SignalsIgnoredAtStartStayIgnored) {
   PtySession session;
   ASSERT_TRUE(session.Start(Driver({"keysignoring"})));
   ASSERT_TRUE(session.WaitFor("ready\n"));
-  for (const int signal : {SIGUSR1, SIGPIPE, SIGTSTP, SIGCONT, SIGSEGV}) session.Signal(signal);
+  std::vector<int> sent = {SIGUSR1, SIGPIPE, SIGTSTP, SIGCONT};
+  if (!RunsUnderEmulator()) sent.push_back(SIGSEGV);
+  for (const int signal : sent) session.Signal(signal);
   session.Type("a");
   ASSERT_TRUE(session.WaitFor("k=97\n"));
   session.Type("q");
