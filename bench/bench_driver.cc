@@ -67,6 +67,7 @@ struct Options {
   std::string countAllocs;
   std::string sites;
   std::string strace;
+  std::string valgrind;  // for the instruction counts; none when empty
   std::string spawn;
   std::string plotData;  // where the pass's medians go for the plot; none when empty
   int repeats = 5;
@@ -368,6 +369,14 @@ Program UnderStrace(const Options& options, Program program, const std::string& 
   return program;
 }
 
+Program UnderCallgrind(const Options& options, Program program, const std::string& counts) {
+  std::vector<std::string> argv = {options.valgrind, "--tool=callgrind", "-q",
+                                   "--callgrind-out-file=" + counts};
+  argv.insert(argv.end(), program.argv.begin(), program.argv.end());
+  program.argv = argv;
+  return program;
+}
+
 Program CountingAllocations(const Options& options, Program program, const std::string& report) {
   program.environment.push_back("LD_PRELOAD=" + options.countAllocs);
   program.environment.push_back("QWK_ALLOC_REPORT=" + report);
@@ -656,6 +665,39 @@ void PrintCalls(const Options& options, const Site& few, const Site& many,
               Total(CountStartCalls(options, found, 1)));
 }
 
+// The instructions of a whole run, from callgrind's totals line.
+long CountPassInstructions(const Options& options, const Program& program, const Site& site) {
+  const std::string file = options.sites + "/callgrind-" + std::to_string(site.count);
+  const Run run =
+      RunOnTerminal(options, UnderCallgrind(options, program, file), PassKeys(site), {}, true);
+  CheckUntouched(site, program.name);
+  CheckEnded(run, program, 0, "finish the pass under callgrind");
+  std::istringstream lines(Slurp(file));
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("totals: ", 0) == 0) return std::strtol(line.c_str() + 8, nullptr, 10);
+  }
+  Fail("no instruction count in " + file);
+}
+
+void PrintInstructions(const Options& options, const Site& few, const Site& many) {
+  std::printf("### Instructions per board\n\n");
+  std::printf(
+      "(instructions at %u boards − instructions at %u boards) / %u of the whole process, user "
+      "space only, from `valgrind --tool=callgrind`: the work of each program's own code, the "
+      "same from run to run, where the times above move with the machine\n\n",
+      many.count, few.count, many.count - few.count);
+  const std::vector<Program> programs = PassPrograms(options, few);
+  std::printf("| program | %u boards | %u boards | per board |\n|---|---:|---:|---:|\n", few.count,
+              many.count);
+  for (std::size_t i = 0; i < programs.size(); ++i) {
+    const long fewCount = CountPassInstructions(options, PassPrograms(options, few)[i], few);
+    const long manyCount = CountPassInstructions(options, PassPrograms(options, many)[i], many);
+    std::printf("| %s | %ld | %ld | %.0f |\n", programs[i].name.c_str(), fewCount, manyCount,
+                static_cast<double>(manyCount - fewCount) / (many.count - few.count));
+  }
+  std::printf("\n");
+}
+
 long CountAllocations(const Options& options, const Program& program, const Site& site) {
   const std::string report = options.sites + "/allocations";
   ::unlink(report.c_str());
@@ -698,6 +740,7 @@ Options ParseOptions(int argc, char** argv) {
       {"--sites", &options.sites},
       {"--strace", &options.strace},
       {"--spawn", &options.spawn},
+      {"--valgrind", &options.valgrind},
       {"--plot-data", &options.plotData},
   };
   for (int i = 1; i + 1 < argc; i += 2) {
@@ -712,7 +755,8 @@ Options ParseOptions(int argc, char** argv) {
     if (!known) Fail("unknown option " + std::string(name));
   }
   for (const auto& [option, value] : paths) {
-    if (value->empty() && option != "--strace" && option != "--plot-data") {
+    if (value->empty() && option != "--strace" && option != "--valgrind" &&
+        option != "--plot-data") {
       Fail("missing " + std::string(option) + " BIN");
     }
   }
@@ -848,6 +892,10 @@ int Main(int argc, char** argv) {
 
   std::fprintf(stderr, "bench: heap allocations\n");
   PrintAllocations(options, OpenSite(options, 1000), OpenSite(options, 10000));
+  if (!options.valgrind.empty()) {
+    std::fprintf(stderr, "bench: instructions\n");
+    PrintInstructions(options, OpenSite(options, 1000), OpenSite(options, 10000));
+  }
   if (!options.strace.empty()) {
     std::fprintf(stderr, "bench: host calls\n");
     PrintCalls(options, OpenSite(options, 1000), OpenSite(options, 10000), starts);

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The benchmark: qwkconv against the floor programs, start-up, --help, the
 # board pass of 1,000, 10,000 and 65,536 boards, peak memory up to 300,000
-# boards, heap allocations and host calls per board, and qwkinfo's memory and
+# boards, instructions, heap allocations and host calls per board, and qwkinfo's memory and
 # time at 1 and 4,000,000 board records.
 # Builds a Release build of its own in build-bench/, makes the boards in a
 # temporary directory, and writes the figures into BENCHMARKS.md between the
@@ -32,6 +32,7 @@ fi
 need=()
 command -v strace >/dev/null || need+=(strace)
 command -v gnuplot >/dev/null || need+=(gnuplot-nox)
+command -v valgrind >/dev/null || need+=(valgrind)
 qwk_install_missing bench/run.sh "${need[@]}"
 
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DQWKCONV_TESTS=OFF -DQWKCONV_BENCH=ON >/dev/null
@@ -59,6 +60,7 @@ done
     --floor-help build-bench/bench/floor_help --floor-pass build-bench/bench/floor_pass \
     --count-allocs build-bench/bench/libcount_allocs.so --spawn build-bench/bench/bench_spawn \
     --sites "$sites" --repeats "$repeats" --strace "$(command -v strace)" \
+    --valgrind "$(command -v valgrind)" \
     --plot-data "$results.plot"
   [[ -n ${BENCH_START_ONLY:-} ]] ||
     build-bench/bench/viewer_memory --qwkinfo build-bench/qwkinfo --sites "$sites"
