@@ -142,8 +142,12 @@ void UpdateBoards(const StatusRec& status, bool oldVersion) {
     SetUpBoard(Board, index, oldVersion);
     ShowTitleLine(Board, index);
     const std::uint32_t waitsBefore = ConsoleWaits();
-    InputLine = UpperText(AskWithDefault("QWK Board Name (10 chars) [", QwkNameInRecord(Board)));
-    if (!InputLine.Empty()) SetQwkName(Board, InputLine);
+    // Enter alone keeps the name offered; a name typed is stored in upper case.
+    InputLine = AskWithDefault("QWK Board Name (10 chars) [", QwkNameInRecord(Board));
+    if (!InputLine.Empty()) {
+      InputLine = UpperText(InputLine);
+      SetQwkName(Board, InputLine);
+    }
     LineEnd();
     if (ConsoleWaits() != waitsBefore) GuardStep(BoardStep::kStillThere, StillInFile(file, record));
     GuardStep(BoardStep::kWrite, Seek(file, record));
