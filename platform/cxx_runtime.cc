@@ -8,11 +8,12 @@
 //
 // Here a failure ends the process the same way, by SIGABRT after one line
 // on standard error. The global allocation functions are replaceable by
-// the language's own rules. The four helpers that the library's inline code
-// calls when a length or a position is out of range are the library's own
-// names: they are weak, so that a library that needs its own (a newer one
-// that pulls its helpers in for another name) keeps them and the program
-// still links, only larger.
+// the language's own rules. The throw helpers that the library's inline
+// code calls (a length or a position out of range, say) have the library's
+// own, internal names: they are weak, so that a library that needs its own
+// (a newer one, with a helper this file does not know) keeps them and the
+// program still links, only larger; the tools test
+// ProgramsCarryNoExceptionMachinery then says so.
 
 #include <unistd.h>
 
@@ -55,7 +56,8 @@ bool InStartBlock(const void* memory) {
   return at >= start && at - start < kStartBlockSize;
 }
 
-void* Allocate(std::size_t size) {
+// With `required`, a failure ends the process; without, it gives nullptr.
+void* Allocate(std::size_t size, bool required = true) {
   // Rounded up, so every piece keeps the block's alignment; 0 still takes
   // room, since each new must give a distinct pointer.
   if (size <= kStartBlockSize) {
@@ -69,7 +71,7 @@ void* Allocate(std::size_t size) {
     }
   }
   void* memory = std::malloc(size == 0 ? 1 : size);
-  if (memory == nullptr) Abandon("out of memory");
+  if (memory == nullptr && required) Abandon("out of memory");
   return memory;
 }
 
@@ -85,6 +87,14 @@ void* operator new(std::size_t size) {
 void* operator new[](std::size_t size) {
   return Allocate(size);
 }
+// The forms that give no pointer instead of failing (std::stable_sort's
+// buffer takes one).
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  return Allocate(size, false);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+  return Allocate(size, false);
+}
 void operator delete(void* memory) noexcept {
   Release(memory);
 }
@@ -97,16 +107,47 @@ void operator delete(void* memory, std::size_t) noexcept {
 void operator delete[](void* memory, std::size_t) noexcept {
   Release(memory);
 }
+void operator delete(void* memory, const std::nothrow_t&) noexcept {
+  Release(memory);
+}
+void operator delete[](void* memory, const std::nothrow_t&) noexcept {
+  Release(memory);
+}
+
+// Each ends the process with its text, or with a word for what failed.
+#define QWK_HELPER_WITH_TEXT(helper)                      \
+  [[gnu::weak, noreturn]] void helper(const char* what) { \
+    Abandon(what);                                        \
+  }
+#define QWK_HELPER_WITH_WORD(helper, word, ...)      \
+  [[gnu::weak, noreturn]] void helper(__VA_ARGS__) { \
+    Abandon(word);                                   \
+  }
 
 namespace std {
 
-[[gnu::weak, noreturn]] void __throw_bad_alloc() {
-  Abandon("out of memory");
-}
-[[gnu::weak, noreturn]] void __throw_length_error(const char* what) {
-  Abandon(what);
-}
-[[gnu::weak, noreturn]] void __throw_logic_error(const char* what) {
+// The whole family the library's headers declare (bits/functexcept.h), not
+// only the ones the programs call today: a call to any other would bring the
+// library's own helpers, and with them all of the above, back.
+QWK_HELPER_WITH_WORD(__throw_bad_exception, "bad exception")
+QWK_HELPER_WITH_WORD(__throw_bad_alloc, "out of memory")
+QWK_HELPER_WITH_WORD(__throw_bad_array_new_length, "bad array new length")
+QWK_HELPER_WITH_WORD(__throw_bad_cast, "bad cast")
+QWK_HELPER_WITH_WORD(__throw_bad_typeid, "bad typeid")
+QWK_HELPER_WITH_WORD(__throw_bad_function_call, "bad function call")
+QWK_HELPER_WITH_WORD(__throw_system_error, "system error", int)
+QWK_HELPER_WITH_WORD(__throw_future_error, "future error", int)
+QWK_HELPER_WITH_TEXT(__throw_logic_error)
+QWK_HELPER_WITH_TEXT(__throw_domain_error)
+QWK_HELPER_WITH_TEXT(__throw_invalid_argument)
+QWK_HELPER_WITH_TEXT(__throw_length_error)
+QWK_HELPER_WITH_TEXT(__throw_out_of_range)
+QWK_HELPER_WITH_TEXT(__throw_runtime_error)
+QWK_HELPER_WITH_TEXT(__throw_range_error)
+QWK_HELPER_WITH_TEXT(__throw_overflow_error)
+QWK_HELPER_WITH_TEXT(__throw_underflow_error)
+QWK_HELPER_WITH_TEXT(__throw_ios_failure)
+[[gnu::weak, noreturn]] void __throw_ios_failure(const char* what, int) {
   Abandon(what);
 }
 [[gnu::weak, noreturn]] void __throw_out_of_range_fmt(const char* format, ...) {

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "tests/tools/tools_fixture.h"
@@ -204,6 +206,26 @@ TEST(HelpTest, UnknownArgumentsAreRefusedBeforeAnythingIsRead) {
     // Nothing made where it ran: make_sample_board once made a directory
     // named after the option.
     EXPECT_FALSE(FileExistsOnHost(dir / "--force")) << c.name;
+  }
+}
+
+// qwkconv and qwkinfo are built without exceptions and bring their own
+// allocation functions and throw helpers (platform/cxx_runtime.cc), so that
+// no start loads the library's exception machinery. A library helper they
+// lack would bring it back without a word: its terminate handler's text
+// shows it. (make_sample_board uses the library's file system and string
+// streams, which throw inside the library itself.)
+TEST(HelpTest, ProgramsCarryNoExceptionMachinery) {
+  if (!QWKCONV_OWN_CXX_RUNTIME) GTEST_SKIP() << "this build links the shared C++ run-time library";
+  for (const std::string& program : {std::string(QWKCONV_BINARY), std::string(QWKINFO_BINARY)}) {
+    SCOPED_TRACE(program);
+    std::ifstream file(program, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    ASSERT_FALSE(bytes.empty());
+    EXPECT_EQ(bytes.find("terminate called after throwing"), std::string::npos)
+        << "the C++ library's exception machinery is linked in: a std::__throw_ helper or an "
+           "allocation function is missing from platform/cxx_runtime.cc (nm -C "
+        << program << " | grep __throw_)";
   }
 }
 
