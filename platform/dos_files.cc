@@ -89,10 +89,16 @@ void WaitForDevice(DosHandle handle, short events) {
   }
 }
 
-// Every look at a handle's bits comes after this test, which bounds the
-// handle, so those looks take no range check of their own (two a record).
+// A handle's bit in one of the sets above. Every look comes after the
+// bounds test of IsOpenHandle, so it takes no range check of its
+// own (two a record), and reads the bit through the set as constant, which
+// makes no reference object.
+bool HandleBit(const std::bitset<kHandleLimit>& bits, DosHandle handle) {
+  return bits[static_cast<std::size_t>(handle)];
+}
+
 bool IsOpenHandle(DosHandle handle) {
-  return handle >= 0 && handle < kHandleLimit && openHandles[static_cast<std::size_t>(handle)];
+  return handle >= 0 && handle < kHandleLimit && HandleBit(openHandles, handle);
 }
 
 // Only regular files and character devices are DOS files. A FIFO or a socket
@@ -128,7 +134,7 @@ int Transfer(DosHandle handle, DosService service, short events, std::size_t siz
   transferred = 0;
   if (!IsOpenHandle(handle)) return kInvalidHandle;
   std::size_t asked = size;
-  const bool due = FaultDue(service, plannedHandles[static_cast<std::size_t>(handle)], handle);
+  const bool due = FaultDue(service, HandleBit(plannedHandles, handle), handle);
   if (due && Machine.faults.cutAfter < 0 && Machine.faults.hostError != 0) {
     RaisePlannedSignal();
     return TransferError(Machine.faults.hostError);
@@ -138,7 +144,7 @@ int Transfer(DosHandle handle, DosService service, short events, std::size_t siz
   }
   ssize_t count = 0;
   for (;;) {
-    if (deviceHandles[static_cast<std::size_t>(handle)]) WaitForDevice(handle, events);
+    if (HandleBit(deviceHandles, handle)) WaitForDevice(handle, events);
     DosBreakCheck();
     count = call(asked);
     if (count >= 0 || errno != EINTR) break;
@@ -263,13 +269,13 @@ int DosFileSize(DosHandle handle, std::uint32_t& size) {
 
 int DosCommit(DosHandle handle) {
   if (!IsOpenHandle(handle)) return kInvalidHandle;
-  const bool planned = plannedHandles[static_cast<std::size_t>(handle)];
+  const bool planned = HandleBit(plannedHandles, handle);
   if (FaultDue(DosService::kCommit, planned, handle)) {
     RaisePlannedSignal();
     if (Machine.faults.hostError != 0) return DosErrorFromHost(Machine.faults.hostError);
   }
   // A device has nothing to make durable; a terminal refuses the call.
-  if (deviceHandles[static_cast<std::size_t>(handle)]) return 0;
+  if (HandleBit(deviceHandles, handle)) return 0;
   for (;;) {
     DosBreakCheck();
     if (::fsync(handle) == 0) return 0;
@@ -280,7 +286,7 @@ int DosCommit(DosHandle handle) {
 int DosClose(DosHandle handle) {
   if (!IsOpenHandle(handle)) return kInvalidHandle;
   openHandles.reset(static_cast<std::size_t>(handle));
-  const bool planned = plannedHandles[static_cast<std::size_t>(handle)];
+  const bool planned = HandleBit(plannedHandles, handle);
   plannedHandles.reset(static_cast<std::size_t>(handle));
   deviceHandles.reset(static_cast<std::size_t>(handle));
   // The descriptor is gone after close whatever it reports, a planned
