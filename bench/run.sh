@@ -47,6 +47,18 @@ else
 fi
 results=$(mktemp)
 trap 'rm -rf "$sites" "$results" "$results.md" "$results.plot" "$results.svg"' EXIT
+# The programs timed run as copies, each written whole as an install writes
+# it: the linker writes its output piecewise, and on a file system with
+# large page-cache folios (ext4 on a recent kernel) the same bytes then start
+# some 25 microseconds slower, more for the larger program. Every program
+# is treated alike.
+installed=build-bench/installed
+rm -rf "$installed"
+mkdir -p "$installed"
+cp "${BENCH_QWKCONV:-build-bench/qwkconv}" "$installed/qwkconv"
+cp build-bench/qwkinfo build-bench/bench/floor_start build-bench/bench/floor_start_static \
+  build-bench/bench/floor_help build-bench/bench/floor_pass "$installed/"
+
 for boards in 1 1000 10000 65536 300000; do
   build-bench/bench/make_bench_board "$sites/$boards" "$boards"
 done
@@ -55,15 +67,15 @@ done
   echo "Run of $(date -u +%Y-%m-%d) on $(nproc) cores ($(uname -m), Linux $(uname -r)), boards on"
   echo "$(df -T "$sites" | awk 'NR == 2 { print $2 }'), with \`bash bench/run.sh $repeats\`."
   echo
-  build-bench/bench/bench_driver --qwkconv "${BENCH_QWKCONV:-build-bench/qwkconv}" \
-    --floor-start build-bench/bench/floor_start --floor-start-static build-bench/bench/floor_start_static \
-    --floor-help build-bench/bench/floor_help --floor-pass build-bench/bench/floor_pass \
+  build-bench/bench/bench_driver --qwkconv "$installed/qwkconv" \
+    --floor-start "$installed/floor_start" --floor-start-static "$installed/floor_start_static" \
+    --floor-help "$installed/floor_help" --floor-pass "$installed/floor_pass" \
     --count-allocs build-bench/bench/libcount_allocs.so --spawn build-bench/bench/bench_spawn \
     --sites "$sites" --repeats "$repeats" --strace "$(command -v strace)" \
     --valgrind "$(command -v valgrind)" \
     --plot-data "$results.plot"
   [[ -n ${BENCH_START_ONLY:-} ]] ||
-    build-bench/bench/viewer_memory --qwkinfo build-bench/qwkinfo --sites "$sites"
+    build-bench/bench/viewer_memory --qwkinfo "$installed/qwkinfo" --sites "$sites"
 } >"$results"
 cat "$results"
 [[ -z ${BENCH_QWKCONV:-} && -z ${BENCH_START_ONLY:-} ]] || exit 0
