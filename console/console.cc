@@ -201,7 +201,7 @@ void BufferInForm(std::string_view text, std::uint8_t asIs,
       std::memcpy(into + moved, from + moved, kWord);
       moved += kWord;
     }
-    // Less than a word left after printable words: the last word of the
+    // Less than a word left after words sent as they are: the last word of the
     // room, over bytes already moved, takes the rest at once when it can.
     if (room - moved < kWord && room >= kWord && moved != room &&
         WordSentAsIs(text, at + room - kWord, asIs)) {
