@@ -25,24 +25,22 @@ BoardRec Board;
 // back over a write that failed halfway; a copy of the whole record a board
 // cost more than the rest of its set-up.
 using board_field::kQwkConference;
+using board_field::kQwkConferenceSize;
 using board_field::kQwkName;
-constexpr std::size_t kConferenceSize = 2;
-constexpr std::size_t kQwkNameSize = 1 + board_field::kQwkNameCapacity;
-static_assert(kQwkConference + kConferenceSize <= kQwkName &&
-              kQwkName + kQwkNameSize <= kBoardRecSize);
+using board_field::kQwkNameSize;
 struct FieldsAsRead {
-  std::array<std::uint8_t, kConferenceSize> conference;
+  std::array<std::uint8_t, kQwkConferenceSize> conference;
   std::array<std::uint8_t, kQwkNameSize> qwkName;
 };
 FieldsAsRead AsRead;
 
 void KeepFieldsAsRead() {
-  std::copy_n(Board.bytes.begin() + kQwkConference, kConferenceSize, AsRead.conference.begin());
+  std::copy_n(Board.bytes.begin() + kQwkConference, kQwkConferenceSize, AsRead.conference.begin());
   std::copy_n(Board.bytes.begin() + kQwkName, kQwkNameSize, AsRead.qwkName.begin());
 }
 
 void PutBackFieldsAsRead() {
-  std::copy_n(AsRead.conference.begin(), kConferenceSize, Board.bytes.begin() + kQwkConference);
+  std::copy_n(AsRead.conference.begin(), kQwkConferenceSize, Board.bytes.begin() + kQwkConference);
   std::copy_n(AsRead.qwkName.begin(), kQwkNameSize, Board.bytes.begin() + kQwkName);
 }
 

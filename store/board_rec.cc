@@ -14,8 +14,8 @@ using namespace board_field;
 // Title and AltName are only read, by their length bytes, and end where the
 // next field begins; QwkName, the one text written, lies inside the record.
 static_assert(kTitle < kAltName && kAltName < kQwkConference);
-static_assert(kQwkConference + 2 <= kQwkName);
-static_assert(kQwkName + kQwkNameCapacity + 1 <= kBoardRecSize);
+static_assert(kQwkConference + kQwkConferenceSize <= kQwkName);
+static_assert(kQwkName + kQwkNameSize <= kBoardRecSize);
 
 }  // namespace
 

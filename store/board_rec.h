@@ -25,6 +25,10 @@ inline constexpr std::size_t kAltName = 251;        // ShortString, read only
 inline constexpr std::size_t kQwkConference = 461;  // word
 inline constexpr std::size_t kQwkName = 493;        // ShortString, capacity 10
 inline constexpr std::size_t kQwkNameCapacity = 10;
+// The bytes of the two fields the board pass writes: the word, and the
+// name's length byte with its characters.
+inline constexpr std::size_t kQwkConferenceSize = 2;
+inline constexpr std::size_t kQwkNameSize = 1 + kQwkNameCapacity;
 }  // namespace board_field
 
 Text Title(const BoardRec& rec);
