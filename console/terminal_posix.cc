@@ -79,8 +79,8 @@ struct BreakWatch {
   // The handlers stay for the whole process once set: putting the old ones
   // back on the way out would cost a host call a signal for nothing.
   bool handlersSet = false;
-  int wakeRead = -1;
-  int wakeWrite = -1;
+  // SIGINT, SIGTERM and SIGHUP, each blocked while another's handler runs.
+  sigset_t breaks{};
 };
 BreakWatch watch;
 
@@ -158,11 +158,6 @@ void NoteBreak(int signal) {
     hangupSeen = 1;
   } else {
     interruptSeen = 1;
-  }
-  if (watch.wakeWrite >= 0) {
-    const char byte = 0;
-    // A full pipe already wakes the reader.
-    [[maybe_unused]] const ssize_t ignored = ::write(watch.wakeWrite, &byte, 1);
   }
   errno = savedErrno;
 }
@@ -307,27 +302,22 @@ void TakeOverCrash(int signal) {
 }
 
 // Notes SIGINT, SIGTERM and SIGHUP from now on instead of ending at once; the
-// wait for keys also watches the wake pipe, which becomes readable when one
-// arrives. Every other signal that stops or ends the process hands the
-// terminal back first. A write past the file-size limit is a failed write of
-// the DOS layer, not an end. False when the watch cannot be set up.
-bool WatchBreakSignals() {
-  if (watch.watching) return true;
-  std::array<int, 2> wake{};
-  if (::pipe2(wake.data(), O_CLOEXEC | O_NONBLOCK) != 0) return false;
-  watch.wakeRead = wake[0];
-  watch.wakeWrite = wake[1];
+// wait for keys lets them in only while it waits, so that one is never left
+// unseen until the next key. Every other signal that stops or ends the
+// process hands the terminal back first. A write past the file-size limit is
+// a failed write of the DOS layer, not an end.
+void WatchBreakSignals() {
+  if (watch.watching) return;
   interruptSeen = 0;
   hangupSeen = 0;
   watch.watching = true;
-  if (watch.handlersSet) return true;
+  if (watch.handlersSet) return;
 
-  sigset_t breaks;
-  sigemptyset(&breaks);
-  sigaddset(&breaks, SIGINT);
-  sigaddset(&breaks, SIGTERM);
-  sigaddset(&breaks, SIGHUP);
-  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) TakeOver(signal, NoteBreak, breaks);
+  sigemptyset(&watch.breaks);
+  sigaddset(&watch.breaks, SIGINT);
+  sigaddset(&watch.breaks, SIGTERM);
+  sigaddset(&watch.breaks, SIGHUP);
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) TakeOver(signal, NoteBreak, watch.breaks);
   sigset_t stops;
   sigemptyset(&stops);
   for (const int signal : kStopSignals) sigaddset(&stops, signal);
@@ -343,19 +333,11 @@ bool WatchBreakSignals() {
   ignore.sa_handler = SIG_IGN;
   ::sigaction(SIGXFSZ, &ignore, nullptr);
   watch.handlersSet = true;
-  return true;
 }
 
-// The wake pipe goes; the handlers stay, and with the terminal handed back
-// they only note a break or let a signal take its course.
+// The handlers stay, and with the terminal handed back they only note a
+// break or let a signal take its course.
 void UnwatchBreakSignals() {
-  if (!watch.watching) return;
-  const int wakeWrite = watch.wakeWrite;
-  // A handler that runs from here on finds no pipe to write to.
-  watch.wakeWrite = -1;
-  ::close(watch.wakeRead);
-  ::close(wakeWrite);
-  watch.wakeRead = -1;
   watch.watching = false;
 }
 
@@ -453,11 +435,7 @@ bool TerminalOpen() {
   }
   // The watch comes first: a Ctrl-C in between must not end the process with
   // the terminal left raw.
-  if (!WatchBreakSignals()) {
-    NoteOpenFailure(errno);
-    ::close(fd);
-    return false;
-  }
+  WatchBreakSignals();
   const bool sequences = TermTakesSequences();
   const bool colour = sequences && !NoColourAsked();
   if (!TerminalTakeOver(fd, colour)) {
@@ -511,14 +489,24 @@ TerminalIo TerminalWrite(std::string_view bytes, std::size_t& written) {
 }
 
 TerminalIo TerminalWaitForKeys(int timeoutMs, std::vector<std::uint8_t>& typed) {
-  std::array<pollfd, 2> watched = {{{terminal.fd, POLLIN, 0}, {watch.wakeRead, POLLIN, 0}}};
-  const int ready = ::poll(watched.data(), watched.size(), timeoutMs);
-  if (ready < 0) return errno == EINTR ? TerminalIo::kInterrupted : TerminalIo::kGone;
-  if (ready == 0) return TerminalIo::kTimedOut;
-  // A break is acted on before the keys that came with it.
-  if (PendingBreak() != BreakKind::kNone || watched[0].revents == 0) {
-    return TerminalIo::kInterrupted;
+  // The break signals wait from the last look at them until the wait has
+  // begun, and the wait takes them in: one that comes in between ends the
+  // wait at once instead of after the next key.
+  sigset_t before;
+  ::sigprocmask(SIG_BLOCK, &watch.breaks, &before);
+  int ready = 0;
+  int error = 0;
+  pollfd watched = {terminal.fd, POLLIN, 0};
+  if (PendingBreak() == BreakKind::kNone) {
+    const timespec limit = {timeoutMs / 1000, static_cast<long>(timeoutMs % 1000) * 1'000'000};
+    ready = ::ppoll(&watched, 1, timeoutMs == kWaitForever ? nullptr : &limit, &before);
+    error = errno;
   }
+  ::sigprocmask(SIG_SETMASK, &before, nullptr);
+  if (ready < 0) return error == EINTR ? TerminalIo::kInterrupted : TerminalIo::kGone;
+  // A break is acted on before the keys that came with it.
+  if (PendingBreak() != BreakKind::kNone) return TerminalIo::kInterrupted;
+  if (ready == 0) return TerminalIo::kTimedOut;
   std::array<std::uint8_t, 1024> block;
   const ssize_t got = ::read(terminal.fd, block.data(), block.size());
   if (got < 0 && (errno == EINTR || errno == EAGAIN)) return TerminalIo::kInterrupted;

@@ -3,8 +3,11 @@
 
 #include "console/terminal_posix.h"
 
+#include "console/terminal.h"
+
 #include <poll.h>
 #include <pty.h>
+#include <sys/resource.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -12,6 +15,7 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
 
 namespace qwk {
 namespace {
@@ -116,6 +120,26 @@ TEST(TerminalPosix, TakeOverOfAFileThatIsNoTerminalFails) {
   char byte = 0;
   EXPECT_EQ(::read(pipeEnds[0], &byte, 1), 0);
   ::close(pipeEnds[0]);
+}
+
+// A process with every descriptor it may have in use cannot open the
+// terminal, and the console says so rather than report no terminal. A run of
+// the program itself never gets there: the loader needed a free descriptor,
+// and it is free again when the terminal is opened. Run in a child, whose
+// limit and terminal go with it.
+// Opens the terminal with every descriptor the process may have in use, and
+// ends with 0 when the failure says why.
+[[noreturn]] void OpenWithNoFreeDescriptor() {
+  const int lowestFree = ::dup(0);
+  ::close(lowestFree);
+  const rlimit none = {static_cast<rlim_t>(lowestFree), static_cast<rlim_t>(lowestFree)};
+  if (::setrlimit(RLIMIT_NOFILE, &none) != 0 || TerminalOpen()) ::_exit(1);
+  const std::string_view failure = TerminalOpenFailure();
+  ::_exit(failure == "no free file descriptor to open the terminal (Too many open files)" ? 0 : 2);
+}
+
+TEST(TerminalPosixDeathTest, NoFreeDescriptorIsNotTakenForNoTerminal) {
+  EXPECT_EXIT(OpenWithNoFreeDescriptor(), ::testing::ExitedWithCode(0), "");
 }
 
 // The locale that decides is the first of LC_ALL, LC_CTYPE and LANG that is

@@ -405,22 +405,6 @@ TEST_F(DiagnosisTest, ABoardDirectoryThatCannotBeListedIsSaidToBeSo) {
       << errors();
 }
 
-TEST_F(DiagnosisTest, NoFreeDescriptorIsNotTakenForNoTerminal) {
-  // Room for the standard files and the program's libraries, none for the
-  // terminal and the console's own pipe.
-  // The harness's own descriptors are closed first.
-  Operator op(Options({"/bin/sh", "-c",
-                       "exec 3>&- 4>&- 5>&- 6>&- 7>&- 8>&- 9>&-; exec /usr/bin/prlimit "
-                       "--nofile=5 \"$@\"",
-                       "sh"}));
-  EXPECT_EQ(op.Finish(), 105);
-  EXPECT_EQ(errors().rfind("qwkconv: no free file descriptor to open the terminal (Too many open "
-                           "files)\n",
-                           0),
-            0u)
-      << errors();
-}
-
 // The working directory removed while the operator answers: the packet
 // directory question would make it again, empty, on the way to the packet
 // directory. The run ends with path not found instead, writing nothing.
