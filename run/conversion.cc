@@ -1,5 +1,6 @@
 #include "run/conversion.h"
 
+#include "base/large_buffer.h"
 #include "console/console.h"
 #include "env/network.h"
 #include "platform/dos_errors.h"
@@ -14,7 +15,7 @@
 
 namespace qwk {
 
-StatusRec Status;
+QWK_LARGE_BUFFER StatusRec Status;
 FoundDrive DriveFound;
 bool OldVersion = false;
 
@@ -72,22 +73,10 @@ void ShowIntroduction() {
   LineEnd();
 }
 
-}  // namespace
-
-void RunConversion() {
-  ExplainFailingEnds();
-  ClearScreen();
-  TextColor(kDialogueColour);
-  ShowFoundDrive();
-  ShowIntroduction();
-  const char goOn = AskYesNo("Do you wish to continue (Y/N) ? ");
-  LineEnd();
-  if (goOn == 'N') {
-    TextColor(kAbortColour);
-    SayLine("[> Aborted.");
-    ConsoleExit(1);
-  }
-
+// The conversion itself, once the operator has agreed. Out of line: its
+// settings and texts take some kilobytes of stack, which a run that ends at
+// the first question need not touch.
+[[noreturn, gnu::noinline]] void ConvertAfterConsent() {
   LineEnd();
   SayLine("[> Reading STATUS.DAT configuration.");
   Ending.stage = RunStage::kLoad;
@@ -141,6 +130,24 @@ void RunConversion() {
   LineEnd();
   SayLine("Conversion completed.");
   ConsoleExit(0);
+}
+
+}  // namespace
+
+void RunConversion() {
+  ExplainFailingEnds();
+  ClearScreen();
+  TextColor(kDialogueColour);
+  ShowFoundDrive();
+  ShowIntroduction();
+  const char goOn = AskYesNo("Do you wish to continue (Y/N) ? ");
+  LineEnd();
+  if (goOn == 'N') {
+    TextColor(kAbortColour);
+    SayLine("[> Aborted.");
+    ConsoleExit(1);
+  }
+  ConvertAfterConsent();
 }
 
 }  // namespace qwk
