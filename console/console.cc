@@ -11,6 +11,7 @@
 #include <span>
 #include <vector>
 
+#include "base/large_buffer.h"
 #include "console/keys.h"
 #include "console/terminal.h"
 #include "platform/cp437.h"
@@ -50,7 +51,7 @@ Console console;
 // when it fills, and before every way out, so a board whose answer is typed
 // ahead costs no write of its own, and the screen is the same byte for byte
 // as if every write statement were sent when it ends.
-OutputBuffer output;
+QWK_LARGE_BUFFER OutputBuffer output;
 bool flushAtExitSet = false;
 
 // The terminal is gone: nothing more can be shown or read.

@@ -13,6 +13,7 @@
 #include <limits>
 #include <string>
 
+#include "base/large_buffer.h"
 #include "platform/dos_errors.h"
 #include "platform/dos_machine.h"
 #include "platform/drives.h"
@@ -66,7 +67,7 @@ struct HandlePosition {
   bool kept = false;
   off_t offset = 0;
 };
-std::array<HandlePosition, kHandleLimit> positions;
+QWK_LARGE_BUFFER std::array<HandlePosition, kHandleLimit> positions;
 // Handles opened on the file that the fault plan names.
 std::bitset<kHandleLimit> plannedHandles;
 // Handles on a character device, whose read or write may wait for ever (a

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "base/ascii.h"
+#include "base/dos_path.h"
 #include "platform/dos_errors.h"
 #include "platform/host_entry.h"
 #include "platform/host_names.h"
@@ -35,6 +36,17 @@ bool NamesStartOrAbove(std::string_view directory, std::string_view canonicalSta
     if (end == rest.size()) return true;
     rest.remove_prefix(end + 1);
   }
+}
+
+// The host path of a drive's current directory when each of its names is
+// found as DOS spells it back, the first thing a look-up tries.
+std::string SpeltHostPath(const Drive& drive) {
+  std::string host = drive.hostRoot;
+  ForEachComponent(drive.currentDir, PathSeparators::kBackslash, [&](std::string_view name) {
+    host = HostJoin(host, HostNameOfDos(name));
+    return true;
+  });
+  return host;
 }
 
 }  // namespace
@@ -201,6 +213,13 @@ bool InstallDriveTable(DriveTable&& table, const std::string& start, std::string
   // holding a backslash, or a sibling differing only in case, would send
   // every later open to another directory.
   const Drive& current = table.drives[table.currentDrive];
+  // A start whose every name is spelt as DOS spells it back leads back to
+  // itself by those very bytes, with no host call: the canonical start lies
+  // in each directory on the way, so each look-up finds its exact name.
+  if (SpeltHostPath(current) == start) {
+    Drives = std::move(table);
+    return true;
+  }
   std::string host;
   const int resolved = ResolveDriveComponents(current, current.currentDir, host);
   // The same path is the same directory without asking the host.

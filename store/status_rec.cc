@@ -1,5 +1,6 @@
 #include "store/status_rec.h"
 
+#include "base/large_buffer.h"
 #include "store/record_field.h"
 #include "store/record_file.h"
 
@@ -59,7 +60,7 @@ int WithStatusFile(std::uint8_t mode, bool closeCounts, Transfer transfer) {
 // The record as the last load read it, to put back over a save that was cut
 // short: a record half new and half old would carry the new version tag
 // over settings that were never written.
-StatusRec AsLoaded;
+QWK_LARGE_BUFFER StatusRec AsLoaded;
 bool loaded = false;
 
 }  // namespace
