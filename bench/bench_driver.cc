@@ -799,8 +799,11 @@ constexpr std::uint32_t kMemorySizes[] = {1, 1000, 10000, 65536, 300000};
 
 // A start takes a millisecond, where the scheduler of a busy machine can
 // hold a process back for several: start-up and --help run this many times
-// as often as the passes, so that such a hold moves their medians less.
-constexpr int kShortRunFactor = 5;
+// as often as the passes, so that such a hold moves their medians less. At
+// five times (45 runs of `run.sh 9`) the same binary's start-up ratio moved
+// by 0.1 between two runs, more than the margin its target leaves; twenty
+// times costs some ten seconds more.
+constexpr int kShortRunFactor = 20;
 
 int Main(int argc, char** argv) {
   const Options options = ParseOptions(argc, argv);
