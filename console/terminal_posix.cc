@@ -81,6 +81,11 @@ struct BreakWatch {
   bool handlersSet = false;
   // SIGINT, SIGTERM and SIGHUP, each blocked while another's handler runs.
   sigset_t breaks{};
+  // While a wait for keys with no limit reads: a break then makes the
+  // terminal's reads come back at once, so that a read begun just after the
+  // last look for a break cannot wait on for the next key.
+  volatile std::sig_atomic_t reading = 0;
+  volatile std::sig_atomic_t madeNonBlocking = 0;
 };
 BreakWatch watch;
 
@@ -158,6 +163,12 @@ void NoteBreak(int signal) {
     hangupSeen = 1;
   } else {
     interruptSeen = 1;
+  }
+  if (watch.reading != 0 && watch.madeNonBlocking == 0) {
+    const int flags = ::fcntl(terminal.fd, F_GETFL);
+    if (flags >= 0 && ::fcntl(terminal.fd, F_SETFL, flags | O_NONBLOCK) == 0) {
+      watch.madeNonBlocking = 1;
+    }
   }
   errno = savedErrno;
 }
@@ -341,6 +352,34 @@ void UnwatchBreakSignals() {
   watch.watching = false;
 }
 
+// Reads what has been typed, a block at most, onto the end of `typed`.
+TerminalIo ReadTypedKeys(std::vector<std::uint8_t>& typed) {
+  std::array<std::uint8_t, 1024> block;
+  const ssize_t got = ::read(terminal.fd, block.data(), block.size());
+  if (got < 0 && (errno == EINTR || errno == EAGAIN)) return TerminalIo::kInterrupted;
+  if (got <= 0) return TerminalIo::kGone;
+  typed.insert(typed.end(), block.begin(), block.begin() + got);
+  return TerminalIo::kDone;
+}
+
+// With no limit the wait is the read itself, which a break ends: during the
+// read by the signal, just before it by NoteBreak making it come back at
+// once. The terminal reads blocking again afterwards. One host call where a
+// poll would take three, and a sleep in the read costs less than one in a
+// poll.
+TerminalIo WaitForKeysWithoutLimit(std::vector<std::uint8_t>& typed) {
+  watch.reading = 1;
+  const TerminalIo io =
+      PendingBreak() == BreakKind::kNone ? ReadTypedKeys(typed) : TerminalIo::kInterrupted;
+  watch.reading = 0;
+  if (watch.madeNonBlocking != 0) {
+    watch.madeNonBlocking = 0;
+    ::fcntl(terminal.fd, F_SETFL, ::fcntl(terminal.fd, F_GETFL) & ~O_NONBLOCK);
+  }
+  // A break is acted on before the keys that came with it.
+  return PendingBreak() == BreakKind::kNone ? io : TerminalIo::kInterrupted;
+}
+
 bool LocaleIsUtf8() {
   return LocaleNamesUtf8(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"));
 }
@@ -489,9 +528,10 @@ TerminalIo TerminalWrite(std::string_view bytes, std::size_t& written) {
 }
 
 TerminalIo TerminalWaitForKeys(int timeoutMs, std::vector<std::uint8_t>& typed) {
+  if (timeoutMs == kWaitForever) return WaitForKeysWithoutLimit(typed);
   // The break signals wait from the last look at them until the wait has
   // begun, and the wait takes them in: one that comes in between ends the
-  // wait at once instead of after the next key.
+  // wait at once instead of when it times out.
   sigset_t before;
   ::sigprocmask(SIG_BLOCK, &watch.breaks, &before);
   int ready = 0;
@@ -499,7 +539,7 @@ TerminalIo TerminalWaitForKeys(int timeoutMs, std::vector<std::uint8_t>& typed) 
   pollfd watched = {terminal.fd, POLLIN, 0};
   if (PendingBreak() == BreakKind::kNone) {
     const timespec limit = {timeoutMs / 1000, static_cast<long>(timeoutMs % 1000) * 1'000'000};
-    ready = ::ppoll(&watched, 1, timeoutMs == kWaitForever ? nullptr : &limit, &before);
+    ready = ::ppoll(&watched, 1, &limit, &before);
     error = errno;
   }
   ::sigprocmask(SIG_SETMASK, &before, nullptr);
@@ -507,12 +547,7 @@ TerminalIo TerminalWaitForKeys(int timeoutMs, std::vector<std::uint8_t>& typed) 
   // A break is acted on before the keys that came with it.
   if (PendingBreak() != BreakKind::kNone) return TerminalIo::kInterrupted;
   if (ready == 0) return TerminalIo::kTimedOut;
-  std::array<std::uint8_t, 1024> block;
-  const ssize_t got = ::read(terminal.fd, block.data(), block.size());
-  if (got < 0 && (errno == EINTR || errno == EAGAIN)) return TerminalIo::kInterrupted;
-  if (got <= 0) return TerminalIo::kGone;
-  typed.insert(typed.end(), block.begin(), block.begin() + got);
-  return TerminalIo::kDone;
+  return ReadTypedKeys(typed);
 }
 
 void TerminalPrepareFinalFlush() {
