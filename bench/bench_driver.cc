@@ -404,12 +404,24 @@ std::string Spread(const std::vector<double>& values) {
   return text;
 }
 
+// The median of the ratios of the two programs' runs of one repeat, which
+// ran one right after the other: the machine's speed, which drifts by a
+// third within minutes here, is then the same on both sides of each ratio.
+double PairedRatio(const std::vector<double>& tool, const std::vector<double>& floor) {
+  std::vector<double> ratios;
+  for (std::size_t i = 0; i < std::min(tool.size(), floor.size()); ++i) {
+    if (floor[i] > 0) ratios.push_back(tool[i] / floor[i]);
+  }
+  return ratios.empty() ? 0 : Median(ratios);
+}
+
 // The ratio of the medians, and in brackets that of the fastest runs (a run
-// is only ever made slower by the rest of the machine, never faster).
+// is only ever made slower by the rest of the machine, never faster) and the
+// median of the ratios of the runs of one repeat.
 std::string Ratio(const std::vector<double>& tool, const std::vector<double>& floor) {
-  char text[48];
-  std::snprintf(text, sizeof text, "%.2f× (%.2f×)", Median(tool) / Median(floor),
-                Fastest(tool) / Fastest(floor));
+  char text[64];
+  std::snprintf(text, sizeof text, "%.2f× (%.2f×; %.2f×)", Median(tool) / Median(floor),
+                Fastest(tool) / Fastest(floor), PairedRatio(tool, floor));
   return text;
 }
 
@@ -801,9 +813,9 @@ constexpr std::uint32_t kMemorySizes[] = {1, 1000, 10000, 65536, 300000};
 // hold a process back for several: start-up and --help run this many times
 // as often as the passes, so that such a hold moves their medians less. At
 // five times (45 runs of `run.sh 9`) the same binary's start-up ratio moved
-// by 0.1 between two runs, more than the margin its target leaves; twenty
-// times costs some ten seconds more.
-constexpr int kShortRunFactor = 20;
+// by 0.1 between two runs, more than the margin its target leaves; forty
+// times (360 runs) costs some forty seconds more.
+constexpr int kShortRunFactor = 40;
 
 int Main(int argc, char** argv) {
   const Options options = ParseOptions(argc, argv);
@@ -820,7 +832,7 @@ int Main(int argc, char** argv) {
   std::printf("### Start-up to the first question\n\n");
   std::printf(
       "median of %d runs side by side, in ms (fastest–slowest); ratios of the medians (of the "
-      "fastest runs)\n\n",
+      "fastest runs; the median of the ratios of the runs of one repeat)\n\n",
       shortRuns.repeats);
   PrintHeads("", Names(starts));
   PrintRow("to the question", start.time);
@@ -834,7 +846,8 @@ int Main(int argc, char** argv) {
   std::printf("### --help\n\n");
   std::printf(
       "median of %d runs side by side, in ms (fastest–slowest), from the fork to the last byte "
-      "of the %zu bytes of text\n\n",
+      "of the %zu bytes of text; ratios of the medians (of the fastest runs; the median of the "
+      "ratios of the runs of one repeat)\n\n",
       shortRuns.repeats, helpText.size());
   PrintHeads("", {"qwkconv", "floor_help"});
   PrintRow("to the last byte", help.time);
@@ -855,7 +868,7 @@ int Main(int argc, char** argv) {
       "median of %d runs side by side, in ms (fastest–slowest), from the fork to the empty "
       "line after the last board, start-up included (for qwkconv and floor_pass screen also "
       "the %zu questions before the pass, one key each); ratios of the medians (of the fastest "
-      "runs)\n\n",
+      "runs; the median of the ratios of the runs of one repeat)\n\n",
       options.repeats, one.keysBeforePass.size());
   PrintHeads("boards", passNames);
   for (const std::uint32_t count : kPassSizes)

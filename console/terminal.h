@@ -99,9 +99,11 @@ void TerminalNoteColour(std::string_view sequence);
 // atomics, and the console stores each byte before the count that covers it.
 struct OutputBuffer {
   static constexpr std::size_t kSize = std::size_t{64} * 1024;
-  std::array<char, kSize> bytes;
+  // The counts first, on the page of the first bytes: a start touches no
+  // other page of the buffer.
   std::atomic<std::size_t> flushed{0};
   std::atomic<std::size_t> used{0};
+  std::array<char, kSize> bytes;
 };
 static_assert(std::atomic<std::size_t>::is_always_lock_free);
 

@@ -26,8 +26,6 @@
 #include <cstdlib>
 #include <new>
 
-#include "base/large_buffer.h"
-
 namespace {
 
 [[noreturn]] void Abandon(const char* what) {
@@ -49,7 +47,7 @@ namespace {
 // used up, every allocation is the allocator's, so memory stays bounded.
 constexpr std::size_t kStartBlockSize = 16 * 1024;
 constexpr std::size_t kStartAlignment = alignof(std::max_align_t);
-QWK_LARGE_BUFFER alignas(kStartAlignment) unsigned char startBlock[kStartBlockSize];
+alignas(kStartAlignment) unsigned char startBlock[kStartBlockSize];
 std::atomic<std::size_t> startBlockUsed{0};
 
 bool InStartBlock(const void* memory) {
