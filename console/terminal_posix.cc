@@ -313,8 +313,8 @@ void TakeOverCrash(int signal) {
 }
 
 // Notes SIGINT, SIGTERM and SIGHUP from now on instead of ending at once; the
-// wait for keys lets them in only while it waits, so that one is never left
-// unseen until the next key. Every other signal that stops or ends the
+// wait for keys ends at one, even at one that comes just before the wait
+// begins (TerminalWaitForKeys). Every other signal that stops or ends the
 // process hands the terminal back first. A write past the file-size limit is
 // a failed write of the DOS layer, not an end.
 void WatchBreakSignals() {
