@@ -677,13 +677,8 @@ void PrintCalls(const Options& options, const Site& few, const Site& many,
               Total(CountStartCalls(options, found, 1)));
 }
 
-// The instructions of a whole run, from callgrind's totals line.
-long CountPassInstructions(const Options& options, const Program& program, const Site& site) {
-  const std::string file = options.sites + "/callgrind-" + std::to_string(site.count);
-  const Run run =
-      RunOnTerminal(options, UnderCallgrind(options, program, file), PassKeys(site), {}, true);
-  CheckUntouched(site, program.name);
-  CheckEnded(run, program, 0, "finish the pass under callgrind");
+// The instructions of a whole run, from the totals line of callgrind's file.
+long TotalInstructions(const std::string& file) {
   std::istringstream lines(Slurp(file));
   for (std::string line; std::getline(lines, line);) {
     if (line.rfind("totals: ", 0) == 0) return std::strtol(line.c_str() + 8, nullptr, 10);
@@ -691,7 +686,26 @@ long CountPassInstructions(const Options& options, const Program& program, const
   Fail("no instruction count in " + file);
 }
 
-void PrintInstructions(const Options& options, const Site& few, const Site& many) {
+long CountPassInstructions(const Options& options, const Program& program, const Site& site) {
+  const std::string file = options.sites + "/callgrind-" + std::to_string(site.count);
+  const Run run =
+      RunOnTerminal(options, UnderCallgrind(options, program, file), PassKeys(site), {}, true);
+  CheckUntouched(site, program.name);
+  CheckEnded(run, program, 0, "finish the pass under callgrind");
+  return TotalInstructions(file);
+}
+
+// A start to the first question and the answer N, as start-up is timed.
+long CountStartInstructions(const Options& options, const Program& program, int exitCode) {
+  const std::string file = options.sites + "/callgrind-start";
+  const Run run =
+      RunOnTerminal(options, UnderCallgrind(options, program, file), "n", kFirstQuestion, false);
+  CheckEnded(run, program, exitCode, "start under callgrind");
+  return TotalInstructions(file);
+}
+
+void PrintInstructions(const Options& options, const Site& few, const Site& many,
+                       const std::vector<Program>& starts) {
   std::printf("### Instructions per board\n\n");
   std::printf(
       "(instructions at %u boards − instructions at %u boards) / %u of the whole process, user "
@@ -707,7 +721,13 @@ void PrintInstructions(const Options& options, const Site& few, const Site& many
     std::printf("| %s | %ld | %ld | %.0f |\n", programs[i].name.c_str(), fewCount, manyCount,
                 static_cast<double>(manyCount - fewCount) / (many.count - few.count));
   }
-  std::printf("\n");
+  std::printf(
+      "\nStart-up, the first question and the answer N, whole process (the loader included):");
+  for (std::size_t i = 0; i < starts.size(); ++i) {
+    std::printf("%s %s %ld instructions", i == 0 ? "" : ",", starts[i].name.c_str(),
+                CountStartInstructions(options, starts[i], i == 0 ? 1 : 0));
+  }
+  std::printf(".\n\n");
 }
 
 long CountAllocations(const Options& options, const Program& program, const Site& site) {
@@ -910,7 +930,7 @@ int Main(int argc, char** argv) {
   PrintAllocations(options, OpenSite(options, 1000), OpenSite(options, 10000));
   if (!options.valgrind.empty()) {
     std::fprintf(stderr, "bench: instructions\n");
-    PrintInstructions(options, OpenSite(options, 1000), OpenSite(options, 10000));
+    PrintInstructions(options, OpenSite(options, 1000), OpenSite(options, 10000), starts);
   }
   if (!options.strace.empty()) {
     std::fprintf(stderr, "bench: host calls\n");
