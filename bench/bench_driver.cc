@@ -590,22 +590,37 @@ std::map<std::string, long> ReadCounts(const std::string& path) {
   return counts;
 }
 
+// A program as a counting tool runs it, the tool writing its counts into a file.
+using UnderTool = Program (*)(const Options&, Program, const std::string&);
+
+// A whole pass of the site under a counting tool: the run must finish and
+// leave both data files as they were.
+void RunPassUnder(const Options& options, UnderTool under, const char* tool, const Program& program,
+                  const Site& site, const std::string& file) {
+  const Run run = RunOnTerminal(options, under(options, program, file), PassKeys(site), {}, true);
+  CheckUntouched(site, program.name);
+  CheckEnded(run, program, 0, std::string("finish the pass under ") + tool);
+}
+
+// A start to the first question and the answer N, as start-up is timed,
+// under a counting tool.
+void RunStartUnder(const Options& options, UnderTool under, const char* tool,
+                   const Program& program, int exitCode, const std::string& file) {
+  const Run run = RunOnTerminal(options, under(options, program, file), "n", kFirstQuestion, false);
+  CheckEnded(run, program, exitCode, std::string("start under ") + tool);
+}
+
 std::map<std::string, long> CountPassCalls(const Options& options, const Program& program,
                                            const Site& site) {
   const std::string file = options.sites + "/strace-" + std::to_string(site.count);
-  const Run run =
-      RunOnTerminal(options, UnderStrace(options, program, file), PassKeys(site), {}, true);
-  CheckUntouched(site, program.name);
-  CheckEnded(run, program, 0, "finish the pass under strace");
+  RunPassUnder(options, UnderStrace, "strace", program, site, file);
   return ReadCounts(file);
 }
 
 std::map<std::string, long> CountStartCalls(const Options& options, const Program& program,
                                             int exitCode) {
   const std::string file = options.sites + "/strace-start";
-  const Run run =
-      RunOnTerminal(options, UnderStrace(options, program, file), "n", kFirstQuestion, false);
-  CheckEnded(run, program, exitCode, "start under strace");
+  RunStartUnder(options, UnderStrace, "strace", program, exitCode, file);
   return ReadCounts(file);
 }
 
@@ -688,19 +703,13 @@ long TotalInstructions(const std::string& file) {
 
 long CountPassInstructions(const Options& options, const Program& program, const Site& site) {
   const std::string file = options.sites + "/callgrind-" + std::to_string(site.count);
-  const Run run =
-      RunOnTerminal(options, UnderCallgrind(options, program, file), PassKeys(site), {}, true);
-  CheckUntouched(site, program.name);
-  CheckEnded(run, program, 0, "finish the pass under callgrind");
+  RunPassUnder(options, UnderCallgrind, "callgrind", program, site, file);
   return TotalInstructions(file);
 }
 
-// A start to the first question and the answer N, as start-up is timed.
 long CountStartInstructions(const Options& options, const Program& program, int exitCode) {
   const std::string file = options.sites + "/callgrind-start";
-  const Run run =
-      RunOnTerminal(options, UnderCallgrind(options, program, file), "n", kFirstQuestion, false);
-  CheckEnded(run, program, exitCode, "start under callgrind");
+  RunStartUnder(options, UnderCallgrind, "callgrind", program, exitCode, file);
   return TotalInstructions(file);
 }
 
